@@ -1,0 +1,51 @@
+#include <clocale>
+#include <cstdio>
+#include <memory>
+
+#include "platform/EndRequest.h"
+#include "platform/headless/HeadlessTerminal.h"
+#include "platform/posix/PosixFiles.h"
+#include "platform/posix/PosixStreams.h"
+#include "platform/terminal/CursesTerminal.h"
+#include "viewer/Viewer.h"
+
+namespace {
+
+// The display is the terminal on standard output, or the controlling terminal
+// when standard output is redirected, or none at all.
+std::unique_ptr<gq::platform::Terminal> openTerminal(const gq::platform::Streams& streams) {
+  std::FILE* output = streams.stdoutIsConsole() ? stdout : std::fopen("/dev/tty", "r+");
+  std::FILE* input = streams.stdinIsConsole() ? stdin : std::fopen("/dev/tty", "r");
+  if (output && input) {
+    try {
+      return std::make_unique<gq::platform::CursesTerminal>(output, input);
+    } catch (const std::exception&) {
+      // An unknown terminal type: run without a display.
+    }
+  }
+  return std::make_unique<gq::platform::HeadlessTerminal>();
+}
+
+}  // namespace
+
+int main() {
+  std::setlocale(LC_ALL, "");
+  gq::platform::installEndSignals();
+  gq::platform::PosixStreams streams;
+  gq::platform::PosixFiles host(".");
+  std::unique_ptr<gq::platform::Terminal> terminal = openTerminal(streams);
+
+  gq::DisplayMemory memory;
+  gq::Console console(memory, *terminal, streams);
+  gq::FileService files(host);
+  gq::ScreenImageLoader images(files, memory);
+  gq::EndSteps endSteps;
+  gq::Services services{console, files, images, endSteps};
+  try {
+    gq::Viewer(services).run();
+  } catch (...) {
+    // Whatever happened, the terminal is given back as it was.
+  }
+  terminal->restore();
+  return 0;
+}

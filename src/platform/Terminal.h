@@ -1,0 +1,67 @@
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace gq::platform {
+
+inline constexpr int kColumns = 80;
+inline constexpr int kRows = 25;
+inline constexpr std::size_t kVisibleBytes = kColumns * kRows * 2;
+
+using VisibleCells = std::span<const std::uint8_t, kVisibleBytes>;
+
+enum class CursorShape { Normal, Insert };
+
+struct CursorState {
+  bool visible = false;
+  int row = 1;     // 1..25
+  int column = 1;  // 1..80
+  CursorShape shape = CursorShape::Normal;
+  bool operator==(const CursorState&) const = default;
+};
+
+// A key in the PC form: one byte for a character key, or 0 and the scan code.
+struct KeyEvent {
+  enum class Kind { Key, Break, EndOfInput };
+  Kind kind = Kind::Key;
+  std::uint8_t bytes[2] = {0, 0};
+  std::uint8_t length = 0;
+
+  static KeyEvent character(std::uint8_t code) { return {Kind::Key, {code, 0}, 1}; }
+  static KeyEvent extended(std::uint8_t scan) { return {Kind::Key, {0, scan}, 2}; }
+  static KeyEvent breakKey() { return {Kind::Break, {0, 0}, 0}; }
+  static KeyEvent endOfInput() { return {Kind::EndOfInput, {0, 0}, 0}; }
+  bool operator==(const KeyEvent&) const = default;
+};
+
+// The display and keyboard of the host.
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+  // Makes the 80x25 cells and the cursor visible; sends only what changed.
+  virtual void present(VisibleCells cells, const CursorState& cursor) = 0;
+  virtual void beep() = 0;
+  // The oldest waiting key, without waiting.
+  virtual std::optional<KeyEvent> pollKey() = 0;
+  // Blocks until pollKey has a key to give (never spins).
+  virtual void waitForKey() = 0;
+  virtual void pause(std::chrono::milliseconds length) = 0;
+  virtual void flushKeys() = 0;
+  // Leaves the terminal as it was found; called once, at the end.
+  virtual void restore() = 0;
+};
+
+// Standard input and output, and whether each is the console.
+class Streams {
+ public:
+  virtual ~Streams() = default;
+  virtual bool stdinIsConsole() const = 0;
+  virtual bool stdoutIsConsole() const = 0;
+  virtual void writeOut(std::span<const std::uint8_t> bytes) = 0;
+  // The next byte of standard input (blocking); none at its end.
+  virtual std::optional<std::uint8_t> readIn() = 0;
+};
+
+}  // namespace gq::platform

@@ -1,0 +1,39 @@
+#include "platform/headless/HeadlessTerminal.h"
+
+#include <algorithm>
+
+namespace gq::platform {
+
+void HeadlessTerminal::present(VisibleCells cells, const CursorState& state) {
+  std::copy(cells.begin(), cells.end(), shown.begin());
+  cursor = state;
+  ++presents;
+}
+
+std::optional<KeyEvent> HeadlessTerminal::pollKey() {
+  if (keys.empty()) return std::nullopt;
+  KeyEvent key = keys.front();
+  keys.pop_front();
+  return key;
+}
+
+void HeadlessTerminal::waitForKey() {
+  ++waits;
+  if (keys.empty()) keys.push_back(KeyEvent::endOfInput());
+}
+
+void HeadlessTerminal::flushKeys() {
+  ++flushes;
+  keys.clear();
+}
+
+void HeadlessTerminal::type(std::string_view text) {
+  for (char c : text) keys.push_back(KeyEvent::character(static_cast<std::uint8_t>(c)));
+}
+
+std::optional<std::uint8_t> MemoryStreams::readIn() {
+  if (inputPosition >= input.size()) return std::nullopt;
+  return static_cast<std::uint8_t>(input[inputPosition++]);
+}
+
+}  // namespace gq::platform

@@ -1,0 +1,53 @@
+#pragma once
+#include <array>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/Terminal.h"
+
+namespace gq::platform {
+
+// An in-memory display and a keyboard fed from a script. When the script
+// runs out, the keyboard reports the end of input.
+class HeadlessTerminal : public Terminal {
+ public:
+  void present(VisibleCells cells, const CursorState& cursor) override;
+  void beep() override { ++beeps; }
+  std::optional<KeyEvent> pollKey() override;
+  // A wait with nothing left in the script ends the input.
+  void waitForKey() override;
+  void pause(std::chrono::milliseconds) override {}
+  void flushKeys() override;
+  void restore() override { restored = true; }
+
+  // Script helpers: a text typed key by key, or single events.
+  void type(std::string_view text);
+  void press(KeyEvent key) { keys.push_back(key); }
+
+  std::deque<KeyEvent> keys;
+  std::array<std::uint8_t, kVisibleBytes> shown{};
+  CursorState cursor;
+  int presents = 0;
+  int beeps = 0;
+  int waits = 0;
+  int flushes = 0;
+  bool restored = false;
+};
+
+// Standard streams in memory: the console, or redirected to these buffers.
+class MemoryStreams : public Streams {
+ public:
+  bool stdinIsConsole() const override { return inputConsole; }
+  bool stdoutIsConsole() const override { return outputConsole; }
+  void writeOut(std::span<const std::uint8_t> bytes) override { output.append(bytes.begin(), bytes.end()); }
+  std::optional<std::uint8_t> readIn() override;
+
+  bool inputConsole = true;
+  bool outputConsole = true;
+  std::string input;
+  std::size_t inputPosition = 0;
+  std::string output;
+};
+
+}  // namespace gq::platform

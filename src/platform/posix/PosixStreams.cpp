@@ -1,0 +1,35 @@
+#include "platform/posix/PosixStreams.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/EndRequest.h"
+
+namespace gq::platform {
+
+PosixStreams::PosixStreams() : stdinTty_(::isatty(0) == 1), stdoutTty_(::isatty(1) == 1) {}
+
+void PosixStreams::writeOut(std::span<const std::uint8_t> bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(1, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // output that cannot be written is lost, as on a full device
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+std::optional<std::uint8_t> PosixStreams::readIn() {
+  if (position_ == count_) {
+    ssize_t n;
+    do n = ::read(0, buffer_.data(), buffer_.size());
+    while (n < 0 && errno == EINTR && !endRequested());
+    if (n <= 0) return std::nullopt;
+    count_ = static_cast<std::size_t>(n);
+    position_ = 0;
+  }
+  return buffer_[position_++];
+}
+
+}  // namespace gq::platform

@@ -1,0 +1,25 @@
+#pragma once
+#include <array>
+
+#include "platform/Terminal.h"
+
+namespace gq::platform {
+
+// The process's standard input and output.
+class PosixStreams : public Streams {
+ public:
+  PosixStreams();
+  bool stdinIsConsole() const override { return stdinTty_; }
+  bool stdoutIsConsole() const override { return stdoutTty_; }
+  void writeOut(std::span<const std::uint8_t> bytes) override;
+  std::optional<std::uint8_t> readIn() override;
+
+ private:
+  bool stdinTty_;
+  bool stdoutTty_;
+  std::array<std::uint8_t, 4096> buffer_{};
+  std::size_t count_ = 0;
+  std::size_t position_ = 0;
+};
+
+}  // namespace gq::platform

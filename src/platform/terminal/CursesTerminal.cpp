@@ -1,0 +1,355 @@
+#define NCURSES_WIDECHAR 1
+#include "platform/terminal/CursesTerminal.h"
+
+#include <curses.h>
+#include <term.h>
+
+#include <langinfo.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/EndRequest.h"
+#include "platform/Glyphs.h"
+#include "platform/terminal/KeyMap.h"
+#include "platform/terminal/Palette.h"
+
+namespace gq::platform {
+namespace {
+
+constexpr auto kBlinkHalfPeriod = std::chrono::milliseconds(267);
+constexpr int kFirstOwnKeyCode = 0x5000;
+constexpr int kSequenceByteTimeoutMs = 10;
+
+struct Sequence {
+  std::string bytes;
+  std::optional<KeyEvent> key;
+};
+
+// The xterm key sequences, which a TERM may lack (screen has no modified keys).
+std::vector<Sequence> xtermSequences() {
+  std::vector<Sequence> out;
+  const std::pair<char, BlockKey> letters[] = {{'A', BlockKey::Up},    {'B', BlockKey::Down},
+                                               {'C', BlockKey::Right}, {'D', BlockKey::Left},
+                                               {'H', BlockKey::Home},  {'F', BlockKey::End}};
+  const std::pair<int, BlockKey> tildes[] = {{2, BlockKey::Ins}, {3, BlockKey::Del},
+                                             {5, BlockKey::PgUp}, {6, BlockKey::PgDn}};
+  const std::pair<char, int> pqrs[] = {{'P', 1}, {'Q', 2}, {'R', 3}, {'S', 4}};
+  const std::pair<int, int> fTildes[] = {{15, 5}, {17, 6}, {18, 7}, {19, 8},
+                                         {20, 9}, {21, 10}, {23, 11}, {24, 12}};
+  for (int m = 2; m <= 8; ++m) {
+    const std::string mod = ";" + std::to_string(m);
+    for (auto [c, key] : letters) out.push_back({"\033[1" + mod + c, blockKey(key, m)});
+    for (auto [n, key] : tildes) out.push_back({"\033[" + std::to_string(n) + mod + "~", blockKey(key, m)});
+    for (auto [c, f] : pqrs) out.push_back({"\033[1" + mod + c, functionKey(f, m)});
+    for (auto [n, f] : fTildes) out.push_back({"\033[" + std::to_string(n) + mod + "~", functionKey(f, m)});
+  }
+  for (auto [c, key] : letters) {
+    out.push_back({std::string("\033[") + c, blockKey(key, kNoModifier)});
+    out.push_back({std::string("\033O") + c, blockKey(key, kNoModifier)});
+  }
+  for (auto [n, key] : tildes) out.push_back({"\033[" + std::to_string(n) + "~", blockKey(key, kNoModifier)});
+  for (auto [c, f] : pqrs) out.push_back({std::string("\033O") + c, functionKey(f, kNoModifier)});
+  for (auto [n, f] : fTildes) out.push_back({"\033[" + std::to_string(n) + "~", functionKey(f, kNoModifier)});
+  for (int f = 1; f <= 4; ++f) out.push_back({"\033[" + std::to_string(10 + f) + "~", functionKey(f, kNoModifier)});
+  for (int f = 1; f <= 5; ++f) out.push_back({std::string("\033[[") + char('A' + f - 1), functionKey(f, kNoModifier)});
+  out.push_back({"\033[1~", blockKey(BlockKey::Home, kNoModifier)});
+  out.push_back({"\033[4~", blockKey(BlockKey::End, kNoModifier)});
+  out.push_back({"\033[7~", blockKey(BlockKey::Home, kNoModifier)});
+  out.push_back({"\033[8~", blockKey(BlockKey::End, kNoModifier)});
+  out.push_back({"\033[Z", KeyEvent::extended(15)});
+  return out;
+}
+
+bool validCapability(const char* s) { return s != nullptr && s != reinterpret_cast<const char*>(-1); }
+
+}  // namespace
+
+CursesTerminal::CursesTerminal(std::FILE* output, std::FILE* input) : output_(output) {
+  screen_ = newterm(nullptr, output, input);
+  if (!screen_) throw std::runtime_error("cannot use this terminal");
+  set_term(screen_);
+  utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  const char* term = std::getenv("TERM");
+  linuxConsole_ = term && std::strncmp(term, "linux", 5) == 0;
+  raw();
+  noecho();
+  nonl();
+  keypad(stdscr, TRUE);
+  set_escdelay(25);
+  intrflush(stdscr, FALSE);
+  typeahead(-1);  // never hold back output because input is waiting
+  leaveok(stdscr, FALSE);
+  setUpColours();
+  setUpKeys();
+  curs_set(0);
+  nextBlink_ = std::chrono::steady_clock::now() + kBlinkHalfPeriod;
+  layout();
+  erase();
+}
+
+CursesTerminal::~CursesTerminal() { restore(); }
+
+void CursesTerminal::setUpColours() {
+  if (!has_colors() || start_color() == ERR) return;
+  if (COLORS >= 256 && COLOR_PAIRS >= 128) colours_ = ColourMode::Xterm256;
+  else if (COLORS >= 16 && COLOR_PAIRS >= 128) colours_ = ColourMode::Sixteen;
+  else if (COLORS >= 8 && COLOR_PAIRS >= 64) colours_ = ColourMode::Eight;
+  else return;
+  auto colour = [this](int cga) -> short {
+    switch (colours_) {
+      case ColourMode::Xterm256: return static_cast<short>(xterm256Index(cga));
+      case ColourMode::Sixteen: return static_cast<short>(ansiIndex(cga));
+      default: return static_cast<short>(ansiIndex(cga) & 7);
+    }
+  };
+  // Pair 0 is light grey on black, the colours of most cells.
+  assume_default_colors(colour(7), colour(0));
+  for (int bg = 0; bg < 8; ++bg)
+    for (int fg = 0; fg < 16; ++fg)
+      if (short pair = pairFor(fg, bg); pair != 0) init_pair(pair, colour(fg), colour(bg));
+}
+
+short CursesTerminal::pairFor(int fg, int bg) const {
+  int index = 0;
+  switch (colours_) {
+    case ColourMode::Mono: return 0;
+    case ColourMode::Eight: index = (ansiIndex(bg) & 7) * 8 + (ansiIndex(fg) & 7); break;
+    default: index = bg * 16 + fg; break;
+  }
+  const int greyOnBlack = colours_ == ColourMode::Eight ? ansiIndex(7) : 7;
+  if (index == greyOnBlack) return 0;
+  if (index == 0) return static_cast<short>(greyOnBlack);
+  return static_cast<short>(index);
+}
+
+void CursesTerminal::setUpKeys() {
+  const std::pair<const char*, BlockKey> named[] = {
+      {"kLFT5", BlockKey::Left}, {"kRIT5", BlockKey::Right}, {"kEND5", BlockKey::End},
+      {"kNXT5", BlockKey::PgDn}, {"kHOM5", BlockKey::Home},  {"kPRV5", BlockKey::PgUp}};
+  for (auto [name, key] : named) {
+    const char* s = tigetstr(const_cast<char*>(name));
+    if (!validCapability(s)) continue;
+    if (int code = key_defined(s); code > 0) keyCodes_[code] = blockKey(key, kCtrl);
+  }
+  int next = kFirstOwnKeyCode;
+  for (const Sequence& seq : xtermSequences()) {
+    if (key_defined(seq.bytes.c_str()) != 0) continue;  // the terminal's own meaning holds
+    define_key(seq.bytes.c_str(), next);
+    keyCodes_[next++] = seq.key;
+  }
+  if (linuxConsole_ && key_defined("\033[P") == 0) define_key("\033[P", KEY_BREAK);
+}
+
+void CursesTerminal::layout() {
+  int height = 0, width = 0;
+  getmaxyx(stdscr, height, width);
+  fits_ = height >= kRows && width >= kColumns;
+  originRow_ = fits_ ? (height - kRows) / 2 : 0;
+  originColumn_ = fits_ ? (width - kColumns) / 2 : 0;
+  for (Drawn& d : drawn_) d = Drawn{};
+}
+
+bool CursesTerminal::hasBlinkingCells() const {
+  for (std::size_t i = 1; i < cells_.size(); i += 2)
+    if (cells_[i] & 0x80) return true;
+  return false;
+}
+
+void CursesTerminal::drawCell(int index, bool force) {
+  const std::uint8_t ch = cells_[index * 2];
+  const std::uint8_t attr = cells_[index * 2 + 1];
+  const int fg = attr & 15, bg = (attr >> 4) & 7;
+  Drawn d;
+  d.glyph = (attr & 0x80) && !blinkOn_ ? U' ' : utf8_ ? glyphOf(ch) : static_cast<char32_t>(asciiGlyphOf(ch));
+  d.pair = pairFor(fg, bg);
+  if (colours_ == ColourMode::Mono) d.attrs = (bg != 0 ? A_REVERSE : 0) | (fg >= 8 ? A_BOLD : 0);
+  else if (colours_ == ColourMode::Eight && fg >= 8) d.attrs = A_BOLD;
+  if (!force && drawn_[index] == d) return;
+  drawn_[index] = d;
+  wchar_t text[2] = {static_cast<wchar_t>(d.glyph), L'\0'};
+  cchar_t cell;
+  setcchar(&cell, text, d.attrs, d.pair, nullptr);
+  mvadd_wch(originRow_ + index / kColumns, originColumn_ + index % kColumns, &cell);
+}
+
+void CursesTerminal::drawAll() {
+  if (!fits_) {
+    int height = 0, width = 0;
+    getmaxyx(stdscr, height, width);
+    std::string notice = "Glimmerquill needs a terminal of 80x25; this one is " + std::to_string(width) +
+                         "x" + std::to_string(height) + ".";
+    erase();
+    mvaddnstr(0, 0, notice.c_str(), width);
+    return;
+  }
+  for (int i = 0; i < kColumns * kRows; ++i) drawCell(i, false);
+}
+
+void CursesTerminal::placeCursor() {
+  if (fits_ && cursor_.visible) {
+    move(originRow_ + cursor_.row - 1, originColumn_ + cursor_.column - 1);
+    curs_set(1);
+  } else {
+    curs_set(0);
+  }
+}
+
+void CursesTerminal::sendCursorShape() {
+  if (!fits_ || !cursor_.visible || sentShape_ == cursor_.shape) return;
+  const bool insert = cursor_.shape == CursorShape::Insert;
+  const char* seq = linuxConsole_ ? (insert ? "\033[?4c" : "\033[?2c") : (insert ? "\033[1 q" : "\033[3 q");
+  std::fputs(seq, output_);
+  std::fflush(output_);
+  sentShape_ = cursor_.shape;
+}
+
+void CursesTerminal::present(VisibleCells cells, const CursorState& cursor) {
+  std::copy(cells.begin(), cells.end(), cells_.begin());
+  cursor_ = cursor;
+  drawAll();
+  placeCursor();
+  refresh();
+  sendCursorShape();
+}
+
+void CursesTerminal::beep() { ::beep(); }
+
+void CursesTerminal::decodeEscape() {
+  wint_t next = 0;
+  wtimeout(stdscr, 0);
+  int r = wget_wch(stdscr, &next);
+  if (r == ERR) {
+    keys_.push_back(KeyEvent::character(27));
+    return;
+  }
+  if (r == KEY_CODE_YES) return;  // ESC and a key ncurses knows: not a PC key
+  if (next == 27) {
+    keys_.push_back(KeyEvent::character(27));
+    unget_wch(next);
+    return;
+  }
+  if (next == '[' || next == 'O') {
+    // An escape sequence nobody defined: dropped whole.
+    wtimeout(stdscr, kSequenceByteTimeoutMs);
+    for (int n = 0; n < 32; ++n) {
+      wint_t b = 0;
+      if (wget_wch(stdscr, &b) != OK) return;
+      if (next == 'O' || (b >= 0x40 && b <= 0x7E)) return;
+    }
+    return;
+  }
+  if (std::optional<KeyEvent> alt = altKey(next)) keys_.push_back(*alt);
+}
+
+void CursesTerminal::decodeChar(wint_t ch) {
+  if (ch == 27) return decodeEscape();
+  if (ch == 127) return keys_.push_back(KeyEvent::character(8));
+  if (ch == 0) return keys_.push_back(KeyEvent::extended(3));  // Ctrl-2
+  if (ch < 128) return keys_.push_back(KeyEvent::character(static_cast<std::uint8_t>(ch)));
+  if (std::optional<std::uint8_t> code = codeOfGlyph(ch)) keys_.push_back(KeyEvent::character(*code));
+}
+
+void CursesTerminal::decodeKeyCode(int code) {
+  std::optional<KeyEvent> key;
+  switch (code) {
+    case KEY_RESIZE:
+      layout();
+      clear();
+      drawAll();
+      placeCursor();
+      refresh();
+      sentShape_.reset();
+      sendCursorShape();
+      return;
+    case KEY_HOME: case KEY_A1: key = blockKey(BlockKey::Home, kNoModifier); break;
+    case KEY_UP: key = blockKey(BlockKey::Up, kNoModifier); break;
+    case KEY_PPAGE: case KEY_A3: key = blockKey(BlockKey::PgUp, kNoModifier); break;
+    case KEY_LEFT: key = blockKey(BlockKey::Left, kNoModifier); break;
+    case KEY_RIGHT: key = blockKey(BlockKey::Right, kNoModifier); break;
+    case KEY_END: case KEY_C1: key = blockKey(BlockKey::End, kNoModifier); break;
+    case KEY_DOWN: key = blockKey(BlockKey::Down, kNoModifier); break;
+    case KEY_NPAGE: case KEY_C3: key = blockKey(BlockKey::PgDn, kNoModifier); break;
+    case KEY_IC: key = blockKey(BlockKey::Ins, kNoModifier); break;
+    case KEY_DC: key = blockKey(BlockKey::Del, kNoModifier); break;
+    case KEY_BTAB: key = KeyEvent::extended(15); break;
+    case KEY_BACKSPACE: key = KeyEvent::character(8); break;
+    case KEY_ENTER: key = KeyEvent::character(13); break;
+    case KEY_BREAK: key = KeyEvent::breakKey(); break;
+    default:
+      if (code >= KEY_F(1) && code <= KEY_F(63)) {
+        key = numberedFunctionKey(code - KEY_F0);
+      } else if (auto it = keyCodes_.find(code); it != keyCodes_.end()) {
+        key = it->second;
+      }
+  }
+  if (key) keys_.push_back(*key);
+}
+
+bool CursesTerminal::readInput(int timeoutMs) {
+  wtimeout(stdscr, timeoutMs);
+  wint_t ch = 0;
+  const int r = wget_wch(stdscr, &ch);
+  if (r == ERR) return false;
+  if (r == KEY_CODE_YES) decodeKeyCode(static_cast<int>(ch));
+  else decodeChar(ch);
+  return true;
+}
+
+std::optional<KeyEvent> CursesTerminal::pollKey() {
+  while (keys_.empty() && !endRequested() && readInput(0)) {
+  }
+  if (keys_.empty() && endRequested()) return KeyEvent::endOfInput();
+  if (keys_.empty()) return std::nullopt;
+  KeyEvent key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+void CursesTerminal::waitForKey() {
+  while (keys_.empty() && !endRequested()) {
+    int timeoutMs = -1;
+    const bool blinking = fits_ && hasBlinkingCells();
+    if (blinking) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          nextBlink_ - std::chrono::steady_clock::now());
+      timeoutMs = static_cast<int>(std::max<long long>(0, left.count()));
+    }
+    if (readInput(timeoutMs) || !blinking) continue;
+    if (std::chrono::steady_clock::now() >= nextBlink_) {
+      blinkOn_ = !blinkOn_;
+      nextBlink_ = std::chrono::steady_clock::now() + kBlinkHalfPeriod;
+      for (int i = 0; i < kColumns * kRows; ++i)
+        if (cells_[i * 2 + 1] & 0x80) drawCell(i, false);
+      placeCursor();
+      refresh();
+    }
+  }
+}
+
+void CursesTerminal::pause(std::chrono::milliseconds length) { napms(static_cast<int>(length.count())); }
+
+void CursesTerminal::flushKeys() {
+  flushinp();
+  keys_.clear();
+}
+
+void CursesTerminal::restore() {
+  if (restored_ || !screen_) return;
+  restored_ = true;
+  curs_set(1);
+  refresh();
+  if (sentShape_) {
+    std::fputs(linuxConsole_ ? "\033[?0c" : "\033[0 q", output_);
+    std::fflush(output_);
+  }
+  endwin();
+  delscreen(screen_);
+  screen_ = nullptr;
+}
+
+}  // namespace gq::platform

@@ -1,0 +1,15 @@
+#pragma once
+#include <cstdint>
+
+namespace gq::platform {
+
+// The sixteen CGA colours as 0xRRGGBB.
+extern const std::uint32_t kCgaRgb[16];
+
+// The xterm-256 index nearest to a CGA colour (the cube and the grey ramp only,
+// so the user's theme colours 0..15 never take part).
+int xterm256Index(int cga);
+// The ANSI colour index of a CGA colour (red and blue bits swapped).
+int ansiIndex(int cga);
+
+}  // namespace gq::platform

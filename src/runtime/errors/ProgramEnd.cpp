@@ -1,0 +1,7 @@
+#include "runtime/errors/ProgramEnd.h"
+
+namespace gq {
+
+void endProgram() { throw ProgramEnd{false}; }
+
+}  // namespace gq

@@ -1,0 +1,176 @@
+#include "runtime/files/FileNames.h"
+
+#include <array>
+#include <utility>
+
+#include "runtime/errors/ErrorNumbers.h"
+#include "runtime/errors/RuntimeError.h"
+
+namespace gq {
+namespace {
+
+constexpr std::string_view kForbidden = "\"+,:;<=>[]|";
+constexpr std::size_t kMaxQualified = 129;
+constexpr std::array<std::string_view, 9> kDevices = {"KYBD", "SCRN", "CONS", "COM1", "COM2",
+                                                      "LPT1", "LPT2", "LPT3", "PIPE"};
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+[[noreturn]] void badName() { throw RuntimeError(err::BadFileName); }
+
+enum class State { Start, Dot, DotDot, Name, Extension };
+
+// Builds the qualified name one character at a time, after the drive and the
+// base path ("X:\" and the current directory, or "X:" for an absolute path).
+class Qualifier {
+ public:
+  explicit Qualifier(std::string base) : out_(std::move(base)) { startComponent(); }
+
+  void take(char c) {
+    if (isSeparator(c)) {
+      if (!resolveDots()) append(c);
+      startComponent();
+      return;
+    }
+    if (c == '.') {
+      if (state_ == State::Start) state_ = State::Dot;
+      else if (state_ == State::Dot) state_ = State::DotDot;
+      else if (state_ == State::Name) startExtension();
+      else badName();
+      append(c);
+      return;
+    }
+    if (state_ == State::Dot || state_ == State::DotDot) badName();
+    if (static_cast<unsigned char>(c) < 32 || kForbidden.find(c) != std::string_view::npos) badName();
+    if (c == '*' || c == '?') hasWildcard_ = true;
+    if (state_ == State::Start) state_ = State::Name;
+    if (state_ == State::Name && count_ == 8) {
+      append('.');
+      startExtension();
+    }
+    if (state_ == State::Extension && count_ == 4) return;  // the extension is full: dropped
+    append(upper(c));
+    ++count_;
+  }
+
+  QualifiedName finish() {
+    if (resolveDots()) startComponent();
+    return {out_, hasWildcard_, hasExtension_};
+  }
+
+ private:
+  void append(char c) {
+    out_ += c;
+    if (out_.size() > kMaxQualified) badName();
+  }
+
+  void startComponent() {
+    componentStart_ = out_.size();
+    state_ = State::Start;
+    hasWildcard_ = hasExtension_ = false;
+    count_ = 0;
+  }
+
+  void startExtension() {
+    state_ = State::Extension;
+    hasExtension_ = true;
+    count_ = 1;
+  }
+
+  // A "." component is removed with its separator, ".." with the component
+  // before it; ".." at the root is a bad name. True when the component was one.
+  bool resolveDots() {
+    if (state_ == State::Dot) {
+      out_.resize(componentStart_);
+      return true;
+    }
+    if (state_ != State::DotDot) return false;
+    if (componentStart_ <= kRootEnd) badName();
+    std::size_t start = componentStart_ - 1;
+    while (start > kRootEnd && !isSeparator(out_[start - 1])) --start;
+    out_.resize(start);
+    return true;
+  }
+
+  static constexpr std::size_t kRootEnd = 3;  // just after "X:\"
+  std::string out_;
+  std::size_t componentStart_ = 0;
+  State state_ = State::Start;
+  bool hasWildcard_ = false;
+  bool hasExtension_ = false;
+  int count_ = 0;
+};
+
+}  // namespace
+
+bool isDeviceForm(const ByteString& name) {
+  if (name.size() < 5 || name[4] != ':') return false;
+  std::string head;
+  for (std::size_t i = 0; i < 4; ++i) head += upper(static_cast<char>(name[i]));
+  for (std::string_view device : kDevices)
+    if (head == device) return true;
+  return false;
+}
+
+QualifiedName FileService::qualifyFileName(const ByteString& name,
+                                           std::optional<std::string_view> defaultExtension) const {
+  std::string_view rest = name.view();
+  char drive = 'C';
+  if (rest.size() >= 2 && rest[1] == ':') {
+    drive = upper(rest[0]);
+    rest.remove_prefix(2);
+  }
+  std::string base{drive, ':'};
+  if (rest.empty() || !isSeparator(rest[0])) {
+    std::optional<std::string> current = host_.currentDirectory(drive);
+    if (!current) throw RuntimeError(err::DeviceUnavailable);
+    base += '\\';
+    base += *current;
+    if (base.back() != '\\') base += '\\';
+  }
+  if (base.size() > kMaxQualified) badName();
+  Qualifier q(base);
+  for (char c : rest) q.take(c);
+  QualifiedName result = q.finish();
+  if (defaultExtension && !result.hasExtension) {
+    result.name += *defaultExtension;
+    if (result.name.size() > kMaxQualified - 1) badName();  // 128 with the extension
+  }
+  return result;
+}
+
+}  // namespace gq
+
+namespace gq {
+
+int openFailureNumber(platform::FileFailure failure) {
+  switch (failure) {
+    case platform::FileFailure::PathNotFound: return err::PathNotFound;
+    case platform::FileFailure::LockConflict: return err::PermissionDenied;
+    case platform::FileFailure::AccessDenied: return err::PathFileAccessError;
+    case platform::FileFailure::DeviceIO: return err::DeviceIOError;
+    case platform::FileFailure::FileNotFound:
+    case platform::FileFailure::NoSuchDrive: return err::FileNotFound;
+  }
+  return err::FileNotFound;
+}
+
+platform::FileHandle FileService::openForReading(const QualifiedName& name, platform::Sharing sharing) {
+  platform::HostResult<platform::FileHandle> opened = host_.openForReading(name.name, sharing);
+  if (auto* failure = std::get_if<platform::FileFailure>(&opened))
+    throw RuntimeError(openFailureNumber(*failure));
+  return std::get<platform::FileHandle>(opened);
+}
+
+std::optional<std::size_t> FileService::read(platform::FileHandle handle, std::uint8_t* into,
+                                             std::size_t size) {
+  platform::HostResult<std::size_t> result = host_.read(handle, into, size);
+  if (auto* failure = std::get_if<platform::FileFailure>(&result)) {
+    if (*failure == platform::FileFailure::DeviceIO) throw RuntimeError(err::DeviceIOError);
+    return std::nullopt;
+  }
+  return std::get<std::size_t>(result);
+}
+
+}  // namespace gq

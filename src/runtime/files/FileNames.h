@@ -1,0 +1,44 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/HostFiles.h"
+#include "runtime/strings/ByteString.h"
+
+namespace gq {
+
+struct QualifiedName {
+  std::string name;  // "X:\PATH\NAME.EXT", at most 129 bytes
+  bool hasWildcard = false;
+  bool hasExtension = false;
+};
+
+// A name of the device form: five characters or more, the fifth a colon, the
+// first four one of the device names.
+bool isDeviceForm(const ByteString& name);
+
+// The file services' one name check and the host behind it.
+class FileService {
+ public:
+  explicit FileService(platform::HostFiles& host) : host_(host) {}
+
+  QualifiedName qualifyFileName(const ByteString& name,
+                                std::optional<std::string_view> defaultExtension) const;
+  // Opens an existing file for reading; raises 76, 70, 75 or 53.
+  platform::FileHandle openForReading(const QualifiedName& name, platform::Sharing sharing);
+  // Reads up to size bytes; a device-level failure raises its number, any
+  // other failure gives none.
+  std::optional<std::size_t> read(platform::FileHandle handle, std::uint8_t* into, std::size_t size);
+  void close(platform::FileHandle handle) { host_.close(handle); }
+
+  platform::HostFiles& host() { return host_; }
+
+ private:
+  platform::HostFiles& host_;
+};
+
+// The error number of a host failure while opening an existing file.
+int openFailureNumber(platform::FileFailure failure);
+
+}  // namespace gq

@@ -1,0 +1,40 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+
+#include "runtime/console/DisplayMemory.h"
+#include "runtime/files/FileNames.h"
+
+namespace gq {
+
+inline constexpr std::uint16_t kColourTextSegment = 0xB800;
+
+// The 7-byte header in front of a screen image's data (words little-endian).
+struct ScreenImageHeader {
+  std::uint8_t imageMarker = 0xFD;
+  std::uint16_t imageSegment = 0;
+  std::uint16_t imageOffset = 0;
+  std::uint16_t imageLength = 0;
+};
+
+// A real number rounded (halves to even) to a 16-bit segment; raises 6.
+std::uint16_t roundToSegment(double value);
+
+// Loads screen images into the memory of the display segment.
+class ScreenImageLoader {
+ public:
+  ScreenImageLoader(FileService& files, DisplayMemory& memory) : files_(files), memory_(memory) {}
+
+  void setDisplaySegment(std::uint16_t segment) { displaySegment_ = segment; }
+  std::uint16_t displaySegment() const { return displaySegment_; }
+
+  // With an offset, into the display segment; without, where the header says.
+  void loadScreenImage(const ByteString& name, std::optional<std::uint16_t> offset);
+
+ private:
+  FileService& files_;
+  DisplayMemory& memory_;
+  std::uint16_t displaySegment_ = kColourTextSegment;
+};
+
+}  // namespace gq

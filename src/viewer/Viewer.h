@@ -1,0 +1,68 @@
+#pragma once
+#include <functional>
+#include <optional>
+
+#include "runtime/errors/RuntimeError.h"
+#include "runtime/strings/ByteString.h"
+#include "viewer/Services.h"
+
+namespace gq {
+
+using Stage = int;  // 0..3
+
+enum class ResumePoint { Menu, Prompt, Page };
+
+// Numbers of the flow's stretches, as the fatal report names them.
+namespace stretch {
+inline constexpr int Menu = 5;
+inline constexpr int Prompt = 10;
+inline constexpr int Page = 20;
+inline constexpr int WaitForKey = 610;
+inline constexpr int Recovery = 1600;
+}  // namespace stretch
+
+struct RecoveryState {
+  std::function<ResumePoint()> step;  // none until installed
+  bool recoveryActive = false;
+  std::optional<RuntimeError> pendingError;
+};
+
+// The viewer's flow: start-up and intro, then the menu, the prompt and the
+// pages, with the one recovery step every failure goes through.
+class Viewer {
+ public:
+  explicit Viewer(Services& services) : services_(services) {}
+
+  // Runs the program to its end; the end steps have run when it returns.
+  void run();
+
+  // The viewer state, readable for tests.
+  Stage stage = 0;
+  double displaySegmentValue = 0;
+  ByteString lastKey;
+  ByteString storyName;
+  ByteString pageKey;
+  ByteString pageSuffix;
+  ByteString pageFileName;
+
+ private:
+  void startUp();
+  ResumePoint runAt(ResumePoint point);
+  ResumePoint menu();
+  ResumePoint prompt();
+  ResumePoint page();
+  void waitForKey();
+
+  void installRecovery(std::function<ResumePoint()> step);
+  ResumePoint recoverFromError();
+  ResumePoint resumeAt(ResumePoint point);
+  // Runs one step of the flow; a caught error goes to the recovery step.
+  ResumePoint guarded(const std::function<ResumePoint()>& step);
+  [[noreturn]] void notCaught(const RuntimeError& error);
+  void finish(bool keyWait);
+
+  Services& services_;
+  RecoveryState recovery_;
+};
+
+}  // namespace gq

@@ -1,0 +1,72 @@
+#pragma once
+#include <sys/types.h>
+#include <vterm.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace gq::test {
+
+// One cell of the emulated terminal.
+struct Cell {
+  char32_t glyph = U' ';
+  VTermColor fg{}, bg{};
+  bool bold = false;
+  bool blink = false;
+};
+
+// The real binary in a pseudo-terminal, its output fed to libvterm.
+class PtySession {
+ public:
+  PtySession(const std::filesystem::path& directory, int rows = 25, int columns = 80,
+             const std::string& term = "xterm-256color");
+  ~PtySession();
+  PtySession(const PtySession&) = delete;
+  PtySession& operator=(const PtySession&) = delete;
+
+  void send(const std::string& bytes);
+  void resize(int rows, int columns);
+  // Reads output until the condition holds or the deadline passes.
+  bool waitFor(const std::function<bool()>& condition,
+               std::chrono::milliseconds deadline = std::chrono::seconds(10));
+  bool waitForText(int row, int column, const std::string& text,
+                   std::chrono::milliseconds deadline = std::chrono::seconds(10));
+  // Waits for the program to end; its exit status, or none on time-out.
+  std::optional<int> waitExit(std::chrono::milliseconds deadline = std::chrono::seconds(10));
+
+  // 1-based rows and columns of the terminal.
+  Cell cell(int row, int column) const;
+  std::string text(int row, int column, int length) const;
+  int cursorRow() const;
+  int cursorColumn() const;
+  bool cursorVisible() const { return cursorVisible_; }
+  int cursorShape() const { return cursorShape_; }
+  bool altScreen() const { return altScreen_; }
+  const std::string& output() const { return output_; }
+  int masterFd() const { return master_; }
+  int rows() const { return rows_; }
+  int columns() const { return columns_; }
+
+ private:
+  bool pump(std::chrono::milliseconds wait);
+  static int onTermProp(VTermProp prop, VTermValue* value, void* self);
+
+  int master_ = -1;
+  pid_t child_ = -1;
+  std::optional<int> status_;
+  int rows_, columns_;
+  VTerm* vt_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  bool cursorVisible_ = true;
+  bool altScreen_ = false;
+  int cursorShape_ = 0;
+  std::string output_;
+};
+
+// The emulator's colour as an xterm-256 palette index (-1 when not indexed).
+int paletteIndex(const VTermColor& colour);
+
+}  // namespace gq::test

@@ -1,0 +1,59 @@
+#include "support/TempDir.h"
+
+#include <stdlib.h>
+
+#include <fstream>
+#include <stdexcept>
+
+namespace gq::test {
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "gq-test-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::filesystem::path TempDir::write(const std::string& name, const std::string& bytes) const {
+  const std::filesystem::path file = path_ / name;
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << bytes;
+  return file;
+}
+
+std::filesystem::path TempDir::mkdir(const std::string& name) const {
+  std::filesystem::create_directories(path_ / name);
+  return path_ / name;
+}
+
+std::string screenImage(const std::vector<std::uint8_t>& data, std::uint16_t length, std::uint8_t marker,
+                        std::uint16_t segment, std::uint16_t offset) {
+  std::string bytes;
+  bytes += static_cast<char>(marker);
+  for (std::uint16_t word : {segment, offset, length}) {
+    bytes += static_cast<char>(word & 0xFF);
+    bytes += static_cast<char>(word >> 8);
+  }
+  bytes.append(data.begin(), data.end());
+  return bytes;
+}
+
+std::string screenImage(const std::vector<std::uint8_t>& data) {
+  return screenImage(data, static_cast<std::uint16_t>(data.size()));
+}
+
+std::vector<std::uint8_t> filledScreen(std::uint8_t ch, std::uint8_t attr) {
+  std::vector<std::uint8_t> data;
+  for (int i = 0; i < 2000; ++i) {
+    data.push_back(ch);
+    data.push_back(attr);
+  }
+  return data;
+}
+
+}  // namespace gq::test

@@ -100,6 +100,11 @@ bool PtySession::waitForText(int row, int column, const std::string& expected, s
   return waitFor([&] { return text(row, column, static_cast<int>(expected.size())) == expected; }, deadline);
 }
 
+void PtySession::settle(std::chrono::milliseconds quiet) {
+  while (pump(quiet)) {
+  }
+}
+
 std::optional<int> PtySession::waitExit(std::chrono::milliseconds deadline) {
   const auto end = std::chrono::steady_clock::now() + deadline;
   while (!status_) {

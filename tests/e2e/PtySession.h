@@ -34,6 +34,8 @@ class PtySession {
                std::chrono::milliseconds deadline = std::chrono::seconds(10));
   bool waitForText(int row, int column, const std::string& text,
                    std::chrono::milliseconds deadline = std::chrono::seconds(10));
+  // Reads output until none has come for a short while.
+  void settle(std::chrono::milliseconds quiet = std::chrono::milliseconds(100));
   // Waits for the program to end; its exit status, or none on time-out.
   std::optional<int> waitExit(std::chrono::milliseconds deadline = std::chrono::seconds(10));
 

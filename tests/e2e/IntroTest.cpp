@@ -1,0 +1,191 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "e2e/PtySession.h"
+#include "platform/Glyphs.h"
+#include "support/ScreenData.h"
+#include "support/TempDir.h"
+
+namespace gq::test {
+namespace {
+
+// The xterm-256 colours nearest to the sixteen CGA colours, worked out by hand
+// from the cube levels 0,95,135,175,215,255 and the grey ramp 8+10n.
+constexpr int kXtermOfCga[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
+
+// Every code on rows 1-4 (64 a row) in grey on black; each colour as a
+// foreground on row 6 and each background on row 7.
+ScreenData glyphsAndColours() {
+  ScreenData screen(' ', 0x07);
+  for (int code = 0; code < 256; ++code) screen.put(1 + code / 64, 1 + code % 64, static_cast<std::uint8_t>(code), 0x07);
+  for (int c = 0; c < 16; ++c) screen.put(6, 1 + c, 'F', static_cast<std::uint8_t>(c));
+  for (int c = 0; c < 8; ++c) screen.put(7, 1 + c, 'B', static_cast<std::uint8_t>(c << 4 | 15));
+  return screen;
+}
+
+bool captionShown(PtySession& s, int originRow = 0, int originColumn = 0) {
+  const bool shown = s.waitForText(19 + originRow, 27 + originColumn, "Press Any Key to Continue");
+  s.settle();
+  return shown;
+}
+
+TEST(Intro, AllGlyphsAndColoursShownAsDrawn) {
+  TempDir dir;
+  dir.write("INTRO.GQL", screenImage(glyphsAndColours().bytes));
+  PtySession s(dir.path());
+  ASSERT_TRUE(captionShown(s));
+  for (int code = 0; code < 256; ++code) {
+    SCOPED_TRACE(code);
+    const Cell cell = s.cell(1 + code / 64, 1 + code % 64);
+    EXPECT_EQ(cell.glyph, platform::glyphOf(static_cast<std::uint8_t>(code)));
+    EXPECT_EQ(paletteIndex(cell.fg), kXtermOfCga[7]);
+    EXPECT_EQ(paletteIndex(cell.bg), kXtermOfCga[0]);
+  }
+  for (int c = 0; c < 16; ++c) {
+    SCOPED_TRACE(c);
+    EXPECT_EQ(paletteIndex(s.cell(6, 1 + c).fg), kXtermOfCga[c]);
+    EXPECT_EQ(paletteIndex(s.cell(6, 1 + c).bg), kXtermOfCga[0]);
+  }
+  for (int c = 0; c < 8; ++c) {
+    SCOPED_TRACE(c);
+    EXPECT_EQ(paletteIndex(s.cell(7, 1 + c).bg), kXtermOfCga[c]);
+    EXPECT_EQ(paletteIndex(s.cell(7, 1 + c).fg), kXtermOfCga[15]);
+  }
+  s.send("x");
+  EXPECT_EQ(s.waitExit(), 0);
+}
+
+TEST(Intro, CaptionChangesOnlyItsCellsAndCursorStaysHidden) {
+  TempDir dir;
+  ScreenData screen('#', 0x1E);  // yellow on blue everywhere
+  dir.write("INTRO.GQL", screenImage(screen.bytes));
+  PtySession s(dir.path());
+  ASSERT_TRUE(captionShown(s));
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      const bool caption = row == 19 && column >= 27 && column <= 51;
+      const Cell cell = s.cell(row, column);
+      if (caption) {
+        EXPECT_EQ(paletteIndex(cell.fg), kXtermOfCga[6]) << row << "," << column;
+        EXPECT_EQ(paletteIndex(cell.bg), kXtermOfCga[0]) << row << "," << column;
+      } else {
+        ASSERT_EQ(cell.glyph, U'#') << row << "," << column;
+        ASSERT_EQ(paletteIndex(cell.fg), kXtermOfCga[14]) << row << "," << column;
+        ASSERT_EQ(paletteIndex(cell.bg), kXtermOfCga[1]) << row << "," << column;
+      }
+    }
+  }
+  EXPECT_FALSE(s.cursorVisible());
+  s.send("\033[A");  // a two-byte key ends the wait as well
+  EXPECT_EQ(s.waitExit(), 0);
+}
+
+TEST(Intro, BlinkingCellsVanishForHalfThePeriod) {
+  TempDir dir;
+  ScreenData screen(' ', 0x07);
+  screen.text(3, 10, "STAR", 0x8E);
+  dir.write("INTRO.GQL", screenImage(screen.bytes));
+  PtySession s(dir.path());
+  ASSERT_TRUE(captionShown(s));
+  EXPECT_TRUE(s.waitFor([&] { return s.text(3, 10, 4) == "    "; }, std::chrono::seconds(2)));
+  EXPECT_TRUE(s.waitFor([&] { return s.text(3, 10, 4) == "STAR"; }, std::chrono::seconds(2)));
+  s.send(" ");
+  EXPECT_EQ(s.waitExit(), 0);
+}
+
+TEST(Intro, MissingOrShortIntroClearsTheScreenAndEndsAtOnce) {
+  struct Case {
+    const char* name;
+    bool present;
+    std::size_t dataBytes;
+  };
+  const Case cases[] = {{"missing", false, 0}, {"short", true, 1200}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    if (c.present) {
+      std::vector<std::uint8_t> data = ScreenData('@', 0x4F).bytes;
+      data.resize(c.dataBytes);
+      dir.write("INTRO.GQL", screenImage(data, 4000));
+    }
+    PtySession s(dir.path());
+    EXPECT_EQ(s.waitExit(std::chrono::seconds(5)), 0);
+    for (int row = 1; row <= 25; ++row) EXPECT_EQ(s.text(row, 1, 80), std::string(80, ' ')) << row;
+  }
+}
+
+TEST(Intro, TerminalModesAndCursorRestoredAfterExit) {
+  TempDir dir;
+  dir.write("INTRO.GQL", screenImage(ScreenData('.', 0x07).bytes));
+  PtySession s(dir.path());
+  ASSERT_TRUE(captionShown(s));
+  EXPECT_TRUE(s.altScreen());
+  s.send("q");
+  ASSERT_EQ(s.waitExit(), 0);
+  EXPECT_FALSE(s.altScreen());
+  EXPECT_TRUE(s.cursorVisible());
+  const int slave = open(ptsname(s.masterFd()), O_RDWR | O_NOCTTY);
+  ASSERT_GE(slave, 0);
+  termios modes{};
+  ASSERT_EQ(tcgetattr(slave, &modes), 0);
+  close(slave);
+  EXPECT_TRUE(modes.c_lflag & ICANON);
+  EXPECT_TRUE(modes.c_lflag & ECHO);
+  EXPECT_TRUE(modes.c_lflag & ISIG);
+  EXPECT_TRUE(modes.c_iflag & ICRNL);
+  EXPECT_TRUE(modes.c_oflag & OPOST);
+}
+
+TEST(Intro, CentredInALargerTerminal) {
+  TempDir dir;
+  ScreenData screen(' ', 0x07);
+  screen.put(1, 1, 'A', 0x0A);
+  screen.put(25, 80, 'Z', 0x0C);
+  dir.write("INTRO.GQL", screenImage(screen.bytes));
+  PtySession s(dir.path(), 30, 100);
+  ASSERT_TRUE(captionShown(s, 2, 10));
+  EXPECT_EQ(s.cell(3, 11).glyph, U'A');
+  EXPECT_EQ(paletteIndex(s.cell(3, 11).fg), kXtermOfCga[10]);
+  EXPECT_EQ(s.cell(27, 90).glyph, U'Z');
+  EXPECT_EQ(s.text(1, 1, 100), std::string(100, ' '));
+  s.send("k");
+  EXPECT_EQ(s.waitExit(), 0);
+}
+
+TEST(Intro, SmallTerminalShowsANoticeUntilResized) {
+  TempDir dir;
+  ScreenData screen(' ', 0x07);
+  screen.text(1, 1, "TOP-LEFT", 0x07);
+  dir.write("INTRO.GQL", screenImage(screen.bytes));
+  PtySession s(dir.path(), 20, 60);
+  const std::string notice = "Glimmerquill needs a terminal of 80x25; this one is 60x20.";
+  ASSERT_TRUE(s.waitForText(1, 1, notice));
+  s.resize(25, 80);
+  EXPECT_TRUE(captionShown(s));
+  EXPECT_EQ(s.text(1, 1, 8), "TOP-LEFT");
+  s.send("k");
+  EXPECT_EQ(s.waitExit(), 0);
+}
+
+TEST(Intro, WorksUnderEachSupportedTerm) {
+  for (const char* term : {"xterm-256color", "xterm", "screen", "tmux-256color", "linux"}) {
+    SCOPED_TRACE(term);
+    TempDir dir;
+    ScreenData screen(' ', 0x07);
+    screen.text(2, 2, "HELLO", 0x0F);
+    screen.put(3, 2, 0xDB, 0x0C);
+    dir.write("INTRO.GQL", screenImage(screen.bytes));
+    PtySession s(dir.path(), 25, 80, term);
+    ASSERT_TRUE(captionShown(s));
+    EXPECT_EQ(s.text(2, 2, 5), "HELLO");
+    EXPECT_EQ(s.cell(3, 2).glyph, U'\u2588');
+    s.send("\033OP");  // F1
+    EXPECT_EQ(s.waitExit(), 0);
+    EXPECT_TRUE(s.cursorVisible());
+  }
+}
+
+}  // namespace
+}  // namespace gq::test

@@ -120,15 +120,16 @@ ParsedName parse(std::string_view qualified) {
     qualified.remove_prefix(2);
   }
   std::string part;
+  auto endComponent = [&] {
+    if (part.size() > 1 && part.back() == '.') part.pop_back();  // "NAME." has no extension
+    if (!part.empty()) parsed.components.push_back(part);
+    part.clear();
+  };
   for (char c : qualified) {
-    if (c == '\\' || c == '/') {
-      if (!part.empty()) parsed.components.push_back(part);
-      part.clear();
-    } else {
-      part += c;
-    }
+    if (c == '\\' || c == '/') endComponent();
+    else part += c;
   }
-  if (!part.empty()) parsed.components.push_back(part);
+  endComponent();
   return parsed;
 }
 

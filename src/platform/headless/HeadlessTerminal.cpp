@@ -25,6 +25,7 @@ void HeadlessTerminal::waitForKey() {
 void HeadlessTerminal::flushKeys() {
   ++flushes;
   keys.clear();
+  keys.swap(keysAfterFlush);
 }
 
 void HeadlessTerminal::type(std::string_view text) {

@@ -26,6 +26,8 @@ class HeadlessTerminal : public Terminal {
   void press(KeyEvent key) { keys.push_back(key); }
 
   std::deque<KeyEvent> keys;
+  // Keys typed only once the program has discarded the type-ahead.
+  std::deque<KeyEvent> keysAfterFlush;
   std::array<std::uint8_t, kVisibleBytes> shown{};
   CursorState cursor;
   int presents = 0;

@@ -30,7 +30,8 @@ std::optional<KeyEvent> blockKey(BlockKey key, int modifier) {
   // With Ctrl: Home, PgUp, Left, Right, End, PgDn (0: not reported).
   static constexpr std::uint8_t kWithCtrl[] = {119, 0, 132, 115, 116, 117, 0, 118, 0, 0};
   const auto i = static_cast<std::size_t>(key);
-  if (modifier == kNoModifier) return KeyEvent::extended(kPlain[i]);
+  // Shift leaves the grey keys as they are, as on the PC.
+  if (modifier == kNoModifier || modifier == kShift) return KeyEvent::extended(kPlain[i]);
   if (modifier == kCtrl && kWithCtrl[i] != 0) return KeyEvent::extended(kWithCtrl[i]);
   return std::nullopt;
 }

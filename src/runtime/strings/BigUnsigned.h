@@ -1,0 +1,123 @@
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace gq {
+
+// A fixed-size unsigned integer of up to 1,536 bits, enough for an 18-digit
+// number scaled by any power of ten the decimal reader lets through.
+class BigUnsigned {
+ public:
+  static constexpr std::size_t kLimbs = 48;
+
+  BigUnsigned() = default;
+  explicit BigUnsigned(std::uint64_t v) {
+    limbs_[0] = static_cast<std::uint32_t>(v);
+    limbs_[1] = static_cast<std::uint32_t>(v >> 32);
+    used_ = limbs_[1] ? 2 : limbs_[0] ? 1 : 0;
+  }
+
+  static BigUnsigned powerOfTen(int n) {
+    BigUnsigned p(1);
+    for (; n >= 9; n -= 9) p.multiply(1000000000u);
+    static constexpr std::uint32_t kSmall[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+    p.multiply(kSmall[n]);
+    return p;
+  }
+
+  void multiply(std::uint32_t factor) {
+    std::uint64_t carry = 0;
+    for (std::size_t i = 0; i < used_; ++i) {
+      const std::uint64_t v = static_cast<std::uint64_t>(limbs_[i]) * factor + carry;
+      limbs_[i] = static_cast<std::uint32_t>(v);
+      carry = v >> 32;
+    }
+    if (carry) limbs_[used_++] = static_cast<std::uint32_t>(carry);
+    trim();
+  }
+
+  void multiply(const BigUnsigned& other) {
+    std::array<std::uint32_t, kLimbs> out{};
+    for (std::size_t i = 0; i < used_; ++i) {
+      std::uint64_t carry = 0;
+      for (std::size_t j = 0; j < other.used_; ++j) {
+        const std::uint64_t v = static_cast<std::uint64_t>(limbs_[i]) * other.limbs_[j] + out[i + j] + carry;
+        out[i + j] = static_cast<std::uint32_t>(v);
+        carry = v >> 32;
+      }
+      if (carry) out[i + other.used_] = static_cast<std::uint32_t>(carry);
+    }
+    limbs_ = out;
+    used_ = used_ + other.used_;
+    trim();
+  }
+
+  void shiftLeft(int bits) {
+    const std::size_t words = static_cast<std::size_t>(bits) / 32;
+    const int rest = bits % 32;
+    std::array<std::uint32_t, kLimbs> out{};
+    for (std::size_t i = 0; i < used_; ++i) {
+      const std::uint64_t v = static_cast<std::uint64_t>(limbs_[i]) << rest;
+      out[i + words] |= static_cast<std::uint32_t>(v);
+      if (i + words + 1 < kLimbs) out[i + words + 1] |= static_cast<std::uint32_t>(v >> 32);
+    }
+    limbs_ = out;
+    used_ = used_ + words + 1;
+    trim();
+  }
+
+  int bitLength() const {
+    if (used_ == 0) return 0;
+    return static_cast<int>(32 * (used_ - 1)) + (32 - __builtin_clz(limbs_[used_ - 1]));
+  }
+  bool bit(int n) const {
+    const auto word = static_cast<std::size_t>(n / 32);
+    return word < used_ && (limbs_[word] >> (n % 32)) & 1;
+  }
+  // Whether any bit below n is set.
+  bool anyBelow(int n) const {
+    for (int i = 0; i < n; ++i)
+      if (bit(i)) return true;
+    return false;
+  }
+  // The 64 bits from bit n upward.
+  std::uint64_t bitsFrom(int n) const {
+    std::uint64_t v = 0;
+    for (int i = 63; i >= 0; --i) v = v << 1 | (bit(n + i) ? 1 : 0);
+    return v;
+  }
+
+  int compare(const BigUnsigned& other) const {
+    if (used_ != other.used_) return used_ < other.used_ ? -1 : 1;
+    for (std::size_t i = used_; i-- > 0;)
+      if (limbs_[i] != other.limbs_[i]) return limbs_[i] < other.limbs_[i] ? -1 : 1;
+    return 0;
+  }
+  void subtract(const BigUnsigned& other) {  // requires *this >= other
+    std::int64_t borrow = 0;
+    for (std::size_t i = 0; i < used_; ++i) {
+      std::int64_t v = static_cast<std::int64_t>(limbs_[i]) - borrow -
+                       (i < other.used_ ? static_cast<std::int64_t>(other.limbs_[i]) : 0);
+      borrow = v < 0;
+      limbs_[i] = static_cast<std::uint32_t>(v + (borrow << 32));
+    }
+    trim();
+  }
+  void addBit() {  // *this = 2 * *this + 1 is shiftLeft(1) then this
+    limbs_[0] |= 1;
+    if (used_ == 0) used_ = 1;
+  }
+  bool isZero() const { return used_ == 0; }
+
+ private:
+  void trim() {
+    if (used_ > kLimbs) used_ = kLimbs;
+    while (used_ > 0 && limbs_[used_ - 1] == 0) --used_;
+  }
+
+  std::array<std::uint32_t, kLimbs> limbs_{};
+  std::size_t used_ = 0;
+};
+
+}  // namespace gq

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -54,16 +55,17 @@ class BigUnsigned {
   }
 
   void shiftLeft(int bits) {
+    if (used_ == 0) return;
     const std::size_t words = static_cast<std::size_t>(bits) / 32;
     const int rest = bits % 32;
-    std::array<std::uint32_t, kLimbs> out{};
-    for (std::size_t i = 0; i < used_; ++i) {
-      const std::uint64_t v = static_cast<std::uint64_t>(limbs_[i]) << rest;
-      out[i + words] |= static_cast<std::uint32_t>(v);
-      if (i + words + 1 < kLimbs) out[i + words + 1] |= static_cast<std::uint32_t>(v >> 32);
+    std::size_t top = std::min(used_ + words + 1, kLimbs);
+    for (std::size_t i = top; i-- > 0;) {
+      std::uint64_t v = 0;
+      if (i >= words && i - words < used_) v = static_cast<std::uint64_t>(limbs_[i - words]) << rest;
+      if (rest && i >= words + 1 && i - words - 1 < used_) v |= limbs_[i - words - 1] >> (32 - rest);
+      limbs_[i] = static_cast<std::uint32_t>(v);
     }
-    limbs_ = out;
-    used_ = used_ + words + 1;
+    used_ = top;
     trim();
   }
 
@@ -77,15 +79,20 @@ class BigUnsigned {
   }
   // Whether any bit below n is set.
   bool anyBelow(int n) const {
-    for (int i = 0; i < n; ++i)
-      if (bit(i)) return true;
-    return false;
+    const auto words = static_cast<std::size_t>(n / 32);
+    for (std::size_t i = 0; i < words && i < used_; ++i)
+      if (limbs_[i]) return true;
+    const int rest = n % 32;
+    return rest && words < used_ && (limbs_[words] & ((std::uint32_t{1} << rest) - 1));
   }
   // The 64 bits from bit n upward.
   std::uint64_t bitsFrom(int n) const {
-    std::uint64_t v = 0;
-    for (int i = 63; i >= 0; --i) v = v << 1 | (bit(n + i) ? 1 : 0);
-    return v;
+    const auto word = static_cast<std::size_t>(n / 32);
+    const int rest = n % 32;
+    auto limb = [&](std::size_t i) -> std::uint64_t { return i < used_ ? limbs_[i] : 0; };
+    const std::uint64_t low = limb(word) | limb(word + 1) << 32;
+    if (rest == 0) return low;
+    return low >> rest | limb(word + 2) << (64 - rest);
   }
 
   int compare(const BigUnsigned& other) const {

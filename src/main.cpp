@@ -39,8 +39,9 @@ int main() {
   gq::Console console(memory, *terminal, streams);
   gq::FileService files(host);
   gq::ScreenImageLoader images(files, memory);
+  gq::DirectoryLister listing(console, files);
   gq::EndSteps endSteps;
-  gq::Services services{console, files, images, endSteps};
+  gq::Services services{console, files, images, listing, endSteps};
   try {
     gq::Viewer(services).run();
   } catch (...) {

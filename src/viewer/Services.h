@@ -1,6 +1,7 @@
 #pragma once
 #include "runtime/console/Console.h"
 #include "runtime/errors/ProgramEnd.h"
+#include "runtime/files/DirectoryListing.h"
 #include "runtime/files/FileNames.h"
 #include "runtime/files/ScreenImage.h"
 
@@ -11,6 +12,7 @@ struct Services {
   Console& console;
   FileService& files;
   ScreenImageLoader& images;
+  DirectoryLister& listing;
   EndSteps& endSteps;
 };
 

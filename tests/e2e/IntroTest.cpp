@@ -25,6 +25,14 @@ ScreenData glyphsAndColours() {
   return screen;
 }
 
+// From the intro, the key that leaves it, then Q at the menu's prompt.
+std::optional<int> leaveAndQuit(PtySession& s, const std::string& key, int originRow = 0, int originColumn = 0) {
+  s.send(key);
+  if (!s.waitForText(2 + originRow, 35 + originColumn, "Glimmerquill")) return std::nullopt;
+  s.send("q\r");
+  return s.waitExit();
+}
+
 bool captionShown(PtySession& s, int originRow = 0, int originColumn = 0) {
   const bool shown = s.waitForText(19 + originRow, 27 + originColumn, "Press Any Key to Continue");
   s.settle();
@@ -53,8 +61,7 @@ TEST(Intro, AllGlyphsAndColoursShownAsDrawn) {
     EXPECT_EQ(paletteIndex(s.cell(7, 1 + c).bg), kXtermOfCga[c]);
     EXPECT_EQ(paletteIndex(s.cell(7, 1 + c).fg), kXtermOfCga[15]);
   }
-  s.send("x");
-  EXPECT_EQ(s.waitExit(), 0);
+  EXPECT_EQ(leaveAndQuit(s, "x"), 0);
 }
 
 TEST(Intro, CaptionChangesOnlyItsCellsAndCursorStaysHidden) {
@@ -78,8 +85,7 @@ TEST(Intro, CaptionChangesOnlyItsCellsAndCursorStaysHidden) {
     }
   }
   EXPECT_FALSE(s.cursorVisible());
-  s.send("\033[A");  // a two-byte key ends the wait as well
-  EXPECT_EQ(s.waitExit(), 0);
+  EXPECT_EQ(leaveAndQuit(s, "\033[A"), 0);  // a two-byte key ends the wait as well
 }
 
 TEST(Intro, BlinkingCellsVanishForHalfThePeriod) {
@@ -91,8 +97,7 @@ TEST(Intro, BlinkingCellsVanishForHalfThePeriod) {
   ASSERT_TRUE(captionShown(s));
   EXPECT_TRUE(s.waitFor([&] { return s.text(3, 10, 4) == "    "; }, std::chrono::seconds(2)));
   EXPECT_TRUE(s.waitFor([&] { return s.text(3, 10, 4) == "STAR"; }, std::chrono::seconds(2)));
-  s.send(" ");
-  EXPECT_EQ(s.waitExit(), 0);
+  EXPECT_EQ(leaveAndQuit(s, " "), 0);
 }
 
 TEST(Intro, MissingOrShortIntroClearsTheScreenAndEndsAtOnce) {
@@ -122,8 +127,7 @@ TEST(Intro, TerminalModesAndCursorRestoredAfterExit) {
   PtySession s(dir.path());
   ASSERT_TRUE(captionShown(s));
   EXPECT_TRUE(s.altScreen());
-  s.send("q");
-  ASSERT_EQ(s.waitExit(), 0);
+  ASSERT_EQ(leaveAndQuit(s, "x"), 0);
   EXPECT_FALSE(s.altScreen());
   EXPECT_TRUE(s.cursorVisible());
   const int slave = open(ptsname(s.masterFd()), O_RDWR | O_NOCTTY);
@@ -150,8 +154,7 @@ TEST(Intro, CentredInALargerTerminal) {
   EXPECT_EQ(paletteIndex(s.cell(3, 11).fg), kXtermOfCga[10]);
   EXPECT_EQ(s.cell(27, 90).glyph, U'Z');
   EXPECT_EQ(s.text(1, 1, 100), std::string(100, ' '));
-  s.send("k");
-  EXPECT_EQ(s.waitExit(), 0);
+  EXPECT_EQ(leaveAndQuit(s, "k", 2, 10), 0);
 }
 
 TEST(Intro, SmallTerminalShowsANoticeUntilResized) {
@@ -165,8 +168,7 @@ TEST(Intro, SmallTerminalShowsANoticeUntilResized) {
   s.resize(25, 80);
   EXPECT_TRUE(captionShown(s));
   EXPECT_EQ(s.text(1, 1, 8), "TOP-LEFT");
-  s.send("k");
-  EXPECT_EQ(s.waitExit(), 0);
+  EXPECT_EQ(leaveAndQuit(s, "k"), 0);
 }
 
 TEST(Intro, WorksUnderEachSupportedTerm) {
@@ -181,8 +183,7 @@ TEST(Intro, WorksUnderEachSupportedTerm) {
     ASSERT_TRUE(captionShown(s));
     EXPECT_EQ(s.text(2, 2, 5), "HELLO");
     EXPECT_EQ(s.cell(3, 2).glyph, U'\u2588');
-    s.send("\033OP");  // F1
-    EXPECT_EQ(s.waitExit(), 0);
+    EXPECT_EQ(leaveAndQuit(s, "\033OP"), 0);  // F1
     EXPECT_TRUE(s.cursorVisible());
   }
 }

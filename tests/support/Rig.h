@@ -18,7 +18,8 @@ struct Rig {
         host(dir.path().string()),
         console(memory, terminal, streams),
         files(host),
-        images(files, memory) {}
+        images(files, memory),
+        listing(console, files) {}
 
   static platform::MemoryStreams makeStreams(bool outputConsole, bool inputConsole) {
     platform::MemoryStreams s;
@@ -48,8 +49,9 @@ struct Rig {
   Console console;
   FileService files;
   ScreenImageLoader images;
+  DirectoryLister listing;
   EndSteps endSteps;
-  Services services{console, files, images, endSteps};
+  Services services{console, files, images, listing, endSteps};
 };
 
 }  // namespace gq::test

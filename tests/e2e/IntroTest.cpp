@@ -4,16 +4,13 @@
 #include <unistd.h>
 
 #include "e2e/PtySession.h"
+#include "e2e/Screens.h"
 #include "platform/Glyphs.h"
 #include "support/ScreenData.h"
 #include "support/TempDir.h"
 
 namespace gq::test {
 namespace {
-
-// The xterm-256 colours nearest to the sixteen CGA colours, worked out by hand
-// from the cube levels 0,95,135,175,215,255 and the grey ramp 8+10n.
-constexpr int kXtermOfCga[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
 
 // Every code on rows 1-4 (64 a row) in grey on black; each colour as a
 // foreground on row 6 and each background on row 7.
@@ -23,20 +20,6 @@ ScreenData glyphsAndColours() {
   for (int c = 0; c < 16; ++c) screen.put(6, 1 + c, 'F', static_cast<std::uint8_t>(c));
   for (int c = 0; c < 8; ++c) screen.put(7, 1 + c, 'B', static_cast<std::uint8_t>(c << 4 | 15));
   return screen;
-}
-
-// From the intro, the key that leaves it, then Q at the menu's prompt.
-std::optional<int> leaveAndQuit(PtySession& s, const std::string& key, int originRow = 0, int originColumn = 0) {
-  s.send(key);
-  if (!s.waitForText(2 + originRow, 35 + originColumn, "Glimmerquill")) return std::nullopt;
-  s.send("q\r");
-  return s.waitExit();
-}
-
-bool captionShown(PtySession& s, int originRow = 0, int originColumn = 0) {
-  const bool shown = s.waitForText(19 + originRow, 27 + originColumn, "Press Any Key to Continue");
-  s.settle();
-  return shown;
 }
 
 TEST(Intro, AllGlyphsAndColoursShownAsDrawn) {

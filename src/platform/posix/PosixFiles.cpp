@@ -69,9 +69,10 @@ FileFailure failureOf(int error) {
 struct HostEntry {
   std::string hostName;
   std::string systemName;
+  unsigned char type = DT_UNKNOWN;
 };
 
-// Every host entry of a directory that has a system name, sorted by it.
+// Every host entry of a directory that has a system name, read once.
 std::vector<HostEntry> readEntries(int dirFd, int& error) {
   std::vector<HostEntry> entries;
   int fd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -86,24 +87,31 @@ std::vector<HostEntry> readEntries(int dirFd, int& error) {
     std::string_view name = d->d_name;
     if (name == "." || name == "..") continue;
     if (std::optional<std::string> system = systemNameOf(name))
-      entries.push_back({std::string(name), std::move(*system)});
+      entries.push_back({std::string(name), std::move(*system), d->d_type});
   }
   ::closedir(dir);
-  std::sort(entries.begin(), entries.end(),
-            [](const HostEntry& a, const HostEntry& b) { return a.systemName < b.systemName; });
   return entries;
+}
+
+bool plainAscii(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // The host name of the entry whose system name is the component: an exact
 // byte match first, else one that matches without regard to case.
 std::optional<std::string> findEntry(int dirFd, std::string_view component, int& error) {
-  std::vector<HostEntry> entries = readEntries(dirFd, error);
+  error = 0;
   const std::string wanted = upperCase(component);
+  struct stat st {};
+  if (plainAscii(component) && systemNameOf(component) == wanted &&
+      ::fstatat(dirFd, std::string(component).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+    return std::string(component);
+  std::vector<HostEntry> entries = readEntries(dirFd, error);
   std::optional<std::string> found;
   for (const HostEntry& e : entries) {
     if (e.systemName != wanted) continue;
     if (e.hostName == component) return e.hostName;
-    if (!found) found = e.hostName;
+    if (!found || e.hostName < *found) found = e.hostName;
   }
   return found;
 }
@@ -167,6 +175,20 @@ HostResult<int> openDirectory(int rootFd, const std::vector<std::string>& compon
     dir.reset(next);
   }
   return dir.release();
+}
+
+// The attribute byte of an entry; the directory's own type saves a stat.
+std::uint8_t attributesOf(int dirFd, const HostEntry& e) {
+  const bool needStat = e.type == DT_UNKNOWN || e.type == DT_LNK || e.type == DT_REG;
+  struct stat st {};
+  if (needStat) {
+    if (::fstatat(dirFd, e.hostName.c_str(), &st, 0) != 0) return kSystem;
+  } else {
+    st.st_mode = e.type == DT_DIR ? S_IFDIR : S_IFIFO;
+  }
+  if (S_ISDIR(st.st_mode)) return kDirectory;
+  if (S_ISREG(st.st_mode)) return kArchive | ((st.st_mode & 0222) == 0 ? kReadOnly : 0);
+  return kSystem;
 }
 
 }  // namespace
@@ -258,13 +280,10 @@ HostResult<std::vector<DirectoryEntry>> PosixFiles::listDirectory(std::string_vi
     entries.push_back({".", kDirectory});
     entries.push_back({"..", kDirectory});
   }
+  std::sort(hostEntries.begin(), hostEntries.end(),
+            [](const HostEntry& a, const HostEntry& b) { return a.systemName < b.systemName; });
   for (const HostEntry& e : hostEntries) {
-    struct stat st {};
-    if (::fstatat(dir.get(), e.hostName.c_str(), &st, 0) != 0) continue;
-    std::uint8_t attributes = kSystem;
-    if (S_ISDIR(st.st_mode)) attributes = kDirectory;
-    else if (S_ISREG(st.st_mode)) attributes = kArchive | ((st.st_mode & 0222) == 0 ? kReadOnly : 0);
-    entries.push_back({e.systemName, attributes});
+    entries.push_back({e.systemName, attributesOf(dir.get(), e)});
   }
   return entries;
 }

@@ -1,0 +1,37 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "e2e/PtySession.h"
+
+namespace gq::test {
+
+// The xterm-256 colours nearest to the sixteen CGA colours, worked out by hand
+// from the cube levels 0,95,135,175,215,255 and the grey ramp 8+10n.
+inline constexpr int kXtermOfCga[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
+
+// Whether the emulated screen shows text at a place in a CGA foreground and background.
+inline bool shownIn(const PtySession& s, int row, int column, const std::string& text, int fg, int bg) {
+  if (s.text(row, column, static_cast<int>(text.size())) != text) return false;
+  for (int i = 0; i < static_cast<int>(text.size()); ++i) {
+    const Cell c = s.cell(row, column + i);
+    if (paletteIndex(c.fg) != kXtermOfCga[fg] || paletteIndex(c.bg) != kXtermOfCga[bg]) return false;
+  }
+  return true;
+}
+
+// From the intro, the key that leaves it, then Q at the menu's prompt.
+inline std::optional<int> leaveAndQuit(PtySession& s, const std::string& key, int originRow = 0, int originColumn = 0) {
+  s.send(key);
+  if (!s.waitForText(2 + originRow, 35 + originColumn, "Glimmerquill")) return std::nullopt;
+  s.send("q\r");
+  return s.waitExit();
+}
+
+inline bool captionShown(PtySession& s, int originRow = 0, int originColumn = 0) {
+  const bool shown = s.waitForText(19 + originRow, 27 + originColumn, "Press Any Key to Continue");
+  s.settle();
+  return shown;
+}
+
+}  // namespace gq::test

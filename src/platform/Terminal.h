@@ -33,6 +33,8 @@ struct KeyEvent {
   static KeyEvent extended(std::uint8_t scan) { return {Kind::Key, {0, scan}, 2}; }
   static KeyEvent breakKey() { return {Kind::Break, {0, 0}, 0}; }
   static KeyEvent endOfInput() { return {Kind::EndOfInput, {0, 0}, 0}; }
+  bool isEndOfInput() const { return kind == Kind::EndOfInput; }
+  bool isBreak() const { return kind == Kind::Break; }
   bool operator==(const KeyEvent&) const = default;
 };
 

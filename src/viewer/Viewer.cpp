@@ -4,6 +4,7 @@
 
 #include "runtime/errors/ErrorNumbers.h"
 #include "runtime/errors/Reports.h"
+#include "runtime/input/PromptedInput.h"
 
 namespace gq {
 
@@ -85,9 +86,25 @@ ResumePoint Viewer::menu() {
 
 ResumePoint Viewer::prompt() {
   StretchScope inPrompt(stretch::Prompt);
-  // The story prompt is the flow's next step; until it is built a key ends the program.
-  waitForKey();
-  endProgram();
+  Console& console = services_.console;
+  console.locateCursor(6, 30);
+  std::vector<ItemValue> answer;
+  try {
+    answer = promptedInput(console, "Enter Story to Run", false, false, {ItemKind::Text});
+  } catch (const RuntimeError& error) {
+    // Redirected input that has ended would bring the prompt back for ever.
+    if (error.number() == err::InputPastEnd) endProgram();
+    throw;
+  }
+  assignString(storyName, std::get<ByteString>(answer[0]));
+  if (compareStrings(storyName, "") == Order::Equal) return ResumePoint::Prompt;
+  if (compareStrings(storyName, "q") == Order::Equal || compareStrings(storyName, "Q") == Order::Equal) {
+    console.clearScreen();
+    endProgram();
+  }
+  // Opening the story's descriptor is the flow's next step; until it is
+  // built the prompt comes back, as it does for a descriptor that cannot be opened.
+  return ResumePoint::Prompt;
 }
 
 ResumePoint Viewer::page() {

@@ -11,7 +11,8 @@ void HeadlessTerminal::present(VisibleCells cells, const CursorState& state) {
 }
 
 std::optional<KeyEvent> HeadlessTerminal::pollKey() {
-  if (keys.empty()) return std::nullopt;
+  if (keys.empty() || (typingSpeed && !waitedSinceLastKey_)) return std::nullopt;
+  waitedSinceLastKey_ = false;
   KeyEvent key = keys.front();
   keys.pop_front();
   return key;
@@ -19,6 +20,8 @@ std::optional<KeyEvent> HeadlessTerminal::pollKey() {
 
 void HeadlessTerminal::waitForKey() {
   ++waits;
+  cursorsAtWaits.push_back(cursor);
+  waitedSinceLastKey_ = true;
   if (keys.empty()) keys.push_back(KeyEvent::endOfInput());
 }
 

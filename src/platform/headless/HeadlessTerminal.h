@@ -26,15 +26,22 @@ class HeadlessTerminal : public Terminal {
   void press(KeyEvent key) { keys.push_back(key); }
 
   std::deque<KeyEvent> keys;
+  // At typing speed a key arrives only once the program waits for it;
+  // otherwise the whole script is typed ahead.
+  bool typingSpeed = false;
   // Keys typed only once the program has discarded the type-ahead.
   std::deque<KeyEvent> keysAfterFlush;
   std::array<std::uint8_t, kVisibleBytes> shown{};
   CursorState cursor;
+  std::vector<CursorState> cursorsAtWaits;  // the cursor shown at each wait
   int presents = 0;
   int beeps = 0;
   int waits = 0;
   int flushes = 0;
   bool restored = false;
+
+ private:
+  bool waitedSinceLastKey_ = false;
 };
 
 // Standard streams in memory: the console, or redirected to these buffers.

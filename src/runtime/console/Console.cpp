@@ -1,5 +1,7 @@
 #include "runtime/console/Console.h"
 
+#include <utility>
+
 #include <string>
 
 #include "runtime/errors/ErrorNumbers.h"
@@ -232,16 +234,26 @@ void Console::present() {
   terminal_.present(memory_.visible(), cursor);
 }
 
-std::optional<platform::KeyEvent> Console::nextKey() {
+std::optional<platform::KeyEvent> Console::fetchKey() {
+  if (lookahead_) return std::exchange(lookahead_, std::nullopt);
   if (!stdinConsole_) {
     present();
     std::optional<std::uint8_t> byte = streams_.readIn();
-    if (!byte) endProgram();
+    if (!byte) return platform::KeyEvent::endOfInput();
     return platform::KeyEvent::character(*byte);
   }
-  std::optional<platform::KeyEvent> key = terminal_.pollKey();
-  if (key && key->kind == platform::KeyEvent::Kind::EndOfInput) endProgram();
+  return terminal_.pollKey();
+}
+
+std::optional<platform::KeyEvent> Console::nextKey() {
+  std::optional<platform::KeyEvent> key = fetchKey();
+  if (key && key->isEndOfInput()) endProgram();
   return key;
+}
+
+bool Console::keyWaiting() {
+  if (!lookahead_) lookahead_ = fetchKey();
+  return lookahead_.has_value();
 }
 
 ByteString Console::readKey() {
@@ -261,11 +273,12 @@ void Console::awaitKey() {
 
 platform::KeyEvent Console::readKeyWaiting() {
   for (;;) {
-    std::optional<platform::KeyEvent> key = nextKey();
+    std::optional<platform::KeyEvent> key = fetchKey();
     if (!key) {
       awaitKey();
       continue;
     }
+    if (key->isEndOfInput()) return *key;
     if (!stdinConsole_) {
       if (key->bytes[0] == 0) key->bytes[0] = 254;  // a zero byte reads as 254
       return *key;
@@ -315,7 +328,9 @@ void Console::shortPause() {
 }
 
 void Console::discardTypeAhead() {
-  if (stdinConsole_) terminal_.flushKeys();
+  if (!stdinConsole_) return;
+  lookahead_.reset();
+  terminal_.flushKeys();
 }
 
 void Console::waitForAnyKey() {

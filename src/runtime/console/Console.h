@@ -39,8 +39,10 @@ class Console : public SystemOutput {
 
   // Blocks until a key is waiting, showing the display first.
   void awaitKey();
-  // The waiting read of the line editor: a key, or a Break.
+  // The waiting read of the line editor: a key, a Break, or the end of input.
   platform::KeyEvent readKeyWaiting();
+  // Whether a key is waiting to be read, without taking it.
+  bool keyWaiting();
   // The console's part of the program end.
   void endConsole();
 
@@ -66,6 +68,7 @@ class Console : public SystemOutput {
   void drawRow25();
   void writeOut(std::uint8_t c);
   void putRun(const ByteString& s);
+  std::optional<platform::KeyEvent> fetchKey();
   std::optional<platform::KeyEvent> nextKey();
 
   DisplayMemory& memory_;
@@ -76,6 +79,7 @@ class Console : public SystemOutput {
   bool stdinConsole_;
   int streamColumn_ = 1;
   CursorShape shape_ = CursorShape::Normal;
+  std::optional<platform::KeyEvent> lookahead_;
 };
 
 }  // namespace gq

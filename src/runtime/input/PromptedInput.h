@@ -1,0 +1,14 @@
+#pragma once
+#include <vector>
+
+#include "runtime/console/Console.h"
+#include "runtime/strings/ItemReader.h"
+
+namespace gq {
+
+// Shows a prompt, edits a line and splits it into one value per kind; a bad
+// answer gets "Redo from start" and the prompt again.
+std::vector<ItemValue> promptedInput(Console& console, const ByteString& prompt, bool noQuestionMark,
+                                     bool noLineEnd, const std::vector<ItemKind>& kinds);
+
+}  // namespace gq

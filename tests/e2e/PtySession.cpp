@@ -13,7 +13,8 @@
 
 namespace gq::test {
 
-PtySession::PtySession(const std::filesystem::path& directory, int rows, int columns, const std::string& term)
+PtySession::PtySession(const std::filesystem::path& directory, int rows, int columns, const std::string& term,
+                       const std::filesystem::path& stdinFile)
     : rows_(rows), columns_(columns) {
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows);
@@ -22,6 +23,11 @@ PtySession::PtySession(const std::filesystem::path& directory, int rows, int col
   if (child_ < 0) throw std::runtime_error("forkpty failed");
   if (child_ == 0) {
     if (chdir(directory.c_str()) != 0) _exit(127);
+    if (!stdinFile.empty()) {
+      const int in = open(stdinFile.c_str(), O_RDONLY);
+      if (in < 0 || dup2(in, 0) < 0) _exit(127);
+      close(in);
+    }
     setenv("TERM", term.c_str(), 1);
     setenv("LC_ALL", "C.UTF-8", 1);
     unsetenv("LINES");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "e2e/PtySession.h"
 #include "e2e/Screens.h"
 #include "support/ScreenData.h"
@@ -85,6 +87,71 @@ TEST(PromptTyping, RedirectedInputThatEnds) {
   PtySession s(f.dir.path(), 25, 80, "xterm-256color", input);
   EXPECT_EQ(s.waitExit(), 0);
   EXPECT_FALSE(s.altScreen());
+}
+
+// The keys each terminal type sends, decoded into the editor's keys.
+TEST(PromptTyping, KeySequencesOfEachTerminalType) {
+  struct Keys {
+    const char* term;
+    const char *left, *home, *end, *del, *f1, *up;
+  };
+  const Keys terms[] = {
+      {"xterm-256color", "\033OD", "\033OH", "\033OF", "\033[3~", "\033OP", "\033OA"},
+      {"xterm", "\033OD", "\033OH", "\033OF", "\033[3~", "\033OP", "\033OA"},
+      {"screen", "\033OD", "\033[1~", "\033[4~", "\033[3~", "\033OP", "\033OA"},
+      {"tmux-256color", "\033OD", "\033[1~", "\033[4~", "\033[3~", "\033OP", "\033OA"},
+      {"linux", "\033[D", "\033[1~", "\033[4~", "\033[3~", "\033[[A", "\033[A"},
+  };
+  for (const Keys& k : terms) {
+    SCOPED_TRACE(k.term);
+    Folder f;
+    PtySession s(f.dir.path(), 25, 80, k.term);
+    ASSERT_TRUE(atPrompt(s));
+    const std::size_t before = s.output().size();
+    auto step = [&](const std::string& keys, const std::string& expected) {
+      s.send(keys);
+      EXPECT_TRUE(s.waitForText(6, 50, expected)) << keys.substr(1) << " -> " << s.text(6, 50, 10);
+    };
+    step("ab cd", "ab cd");
+    step(std::string(k.left) + "X", "ab cX");
+    step(std::string(k.home) + "Y", "Yb cX");
+    step(std::string(k.end) + "Z", "Yb cXZ");
+    step(std::string("\033[1;5D") + "W", "Yb WXZ");  // Ctrl-Left to the word's start
+    step(std::string(k.home) + k.del, "b WXZ ");
+    step(std::string(k.f1) + "\xC3\xA9", "? WXZ");  // F1 does nothing; UTF-8 e acute is code 130
+    EXPECT_EQ(s.cell(6, 50).glyph, U'\u00E9');
+    EXPECT_EQ(s.output().find('\a', before), std::string::npos);
+    s.send(k.up);  // refused: a beep
+    EXPECT_TRUE(s.waitFor([&] { return s.output().find('\a', before) != std::string::npos; }));
+    s.send("\033");
+    EXPECT_TRUE(s.waitForText(6, 50, "      "));
+    s.send("q\r");
+    EXPECT_EQ(s.waitExit(), 0);
+  }
+}
+
+TEST(PromptTyping, KeysTypedAheadAreKeptInOrder) {
+  Folder f;
+  PtySession s(f.dir.path());
+  ASSERT_TRUE(s.waitForText(19, 27, "Press Any Key to Continue"));
+  s.send("xstory");  // the intro's key and an answer, all before the menu is drawn
+  EXPECT_TRUE(s.waitForText(6, 30, "Enter Story to Run? story"));
+  s.send("\033");  // Esc alone: the line is erased
+  EXPECT_TRUE(s.waitForText(6, 50, "     "));
+  s.send("q\r");
+  EXPECT_EQ(s.waitExit(), 0);
+}
+
+TEST(PromptTyping, TerminationSignalEndsAndRestoresTheTerminal) {
+  Folder f;
+  PtySession s(f.dir.path());
+  ASSERT_TRUE(atPrompt(s));
+  s.send("abc");
+  ASSERT_TRUE(s.waitForText(6, 50, "abc"));
+  s.signal(SIGTERM);
+  EXPECT_EQ(s.waitExit(), 0);
+  EXPECT_FALSE(s.altScreen());
+  EXPECT_TRUE(s.cursorVisible());
 }
 
 }  // namespace

@@ -72,6 +72,8 @@ void PtySession::send(const std::string& bytes) {
   }
 }
 
+void PtySession::signal(int number) const { kill(child_, number); }
+
 void PtySession::resize(int rows, int columns) {
   rows_ = rows;
   columns_ = columns;

@@ -29,6 +29,7 @@ class PtySession {
   PtySession& operator=(const PtySession&) = delete;
 
   void send(const std::string& bytes);
+  void signal(int number) const;
   void resize(int rows, int columns);
   // Reads output until the condition holds or the deadline passes.
   bool waitFor(const std::function<bool()>& condition,

@@ -105,9 +105,9 @@ void report(benchmark::State& state, std::size_t bytes, std::size_t naive) {
   state.counters["ratio"] = naive ? static_cast<double>(bytes) / static_cast<double>(naive) : 0;
 }
 
-void BM_PresentImageChange(benchmark::State& state) {
+// Presents a, then measures presenting b over it.
+void measureChange(benchmark::State& state, const Cells& a, const Cells& b) {
   Rig rig;
-  const Cells a = picture(1), b = picture(2);
   std::size_t bytes = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -118,19 +118,13 @@ void BM_PresentImageChange(benchmark::State& state) {
   report(state, bytes, naiveRepaint(b).size());
 }
 
+void BM_PresentImageChange(benchmark::State& state) { measureChange(state, picture(1), picture(2)); }
+
 void BM_PresentOneLineChange(benchmark::State& state) {
-  Rig rig;
   const Cells a = picture(1);
   Cells b = a;
   for (int column = 0; column < 80; ++column) b[static_cast<std::size_t>(12 * 80 + column) * 2] = 'x';
-  std::size_t bytes = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    rig.present(a);
-    state.ResumeTiming();
-    bytes = rig.present(b);
-  }
-  report(state, bytes, naiveRepaint(b).size());
+  measureChange(state, a, b);
 }
 
 void BM_PresentUnchanged(benchmark::State& state) {

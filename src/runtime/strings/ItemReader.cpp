@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 
 #include "runtime/errors/ErrorNumbers.h"
 #include "runtime/errors/RuntimeError.h"
@@ -257,8 +258,12 @@ ParsedItem parseNumber(Cursor& in, ItemKind kind) {
 }  // namespace
 
 ParsedItem parseItem(const ByteString& text, std::size_t position, ItemKind kind) {
-  Cursor in(text, position);
-  return kind == ItemKind::Text ? parseText(in) : parseNumber(in, kind);
+  try {
+    Cursor in(text, position);
+    return kind == ItemKind::Text ? parseText(in) : parseNumber(in, kind);
+  } catch (const std::bad_alloc&) {
+    throw RuntimeError(err::OutOfStringSpace);
+  }
 }
 
 double numericValue(const ByteString& s) { return std::get<double>(parseItem(s, 0, ItemKind::Double).value); }

@@ -109,6 +109,7 @@ ResumePoint Viewer::prompt() {
 
 ResumePoint Viewer::page() {
   StretchScope inPage(stretch::Page);
+  // Showing a story's pages follows the descriptor; the prompt does not lead here yet.
   endProgram();
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "runtime/errors/ErrorNumbers.h"
 #include "runtime/errors/ProgramEnd.h"
 #include "runtime/input/LineEditor.h"
@@ -98,6 +100,36 @@ TEST(EditLine, KeysAndTheirEffects) {
   };
   runEditCases(cases, false);
   runEditCases(cases, true);
+}
+
+// Random editing: whatever the keys, the screen shows the text where it lies,
+// blanks after it, and the cursor in the text's cell.
+TEST(EditLine, ScreenAlwaysShowsTheText) {
+  const KeyEvent editing[] = {kLeft, kRight, kHome, kEnd, kDel, kBackspace, kIns, kTab, kEsc,
+                              kCtrlE, kCtrlLeft, kCtrlRight, kUp, kF1};
+  std::mt19937 random(7);
+  for (int run = 0; run < 40; ++run) {
+    SCOPED_TRACE(run);
+    Rig rig;
+    rig.terminal.typingSpeed = run % 2 == 0;
+    rig.console.clearScreen();
+    rig.console.locateCursor(6, 50);
+    for (int i = 0; i < 400; ++i) {
+      if (random() % 3 == 0) rig.terminal.press(editing[random() % std::size(editing)]);
+      else rig.terminal.type(std::string(1, static_cast<char>("ab .,x9"[random() % 7])));
+    }
+    LineEditor editor(rig.console);
+    EXPECT_EQ(errorOf([&] { editor.editLine(); }), err::InputPastEnd);
+    const EditLine& line = editor.line();
+    ASSERT_LE(line.text.size(), EditLine::kMaxLength);
+    ASSERT_LE(line.cursor, line.text.size());
+    const std::string shown = rig.row(6).substr(49) + rig.row(7) + rig.row(8) + rig.row(9) + rig.row(10);
+    EXPECT_EQ(shown.substr(0, line.text.size()), line.text);
+    EXPECT_EQ(shown.find_first_not_of(' ', line.text.size()), std::string::npos);
+    const long at = 5 * 80 + 49 + static_cast<long>(line.cursor);
+    EXPECT_EQ(rig.console.cursorRow(), at / 80 + 1);
+    EXPECT_EQ(rig.console.cursorColumn(), at % 80 + 1);
+  }
 }
 
 TEST(EditLine, TheLineHoldsAtMost255Characters) {

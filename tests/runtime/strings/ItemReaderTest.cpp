@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <random>
 
 #include "runtime/errors/ErrorNumbers.h"
 #include "runtime/strings/ItemReader.h"
@@ -211,6 +212,26 @@ TEST(NumericValue, OneKeyStrings) {
     }
     const ByteString extended(std::string({'\0', static_cast<char>(code)}));
     EXPECT_EQ(numericValue(extended), 0);
+  }
+}
+
+// Any bytes at all: every kind either reads an item or raises 6 or 13.
+TEST(ParseItem, ArbitraryBytesNeverBreakTheReader) {
+  std::mt19937 random(11);
+  const std::string alphabet = "0123456789+-.eEdD&hHoO%!#, \t\n\r\"abcfx";
+  for (int n = 0; n < 5000; ++n) {
+    std::string text;
+    const int length = static_cast<int>(random() % 40);
+    for (int i = 0; i < length; ++i)
+      text += random() % 8 == 0 ? static_cast<char>(random() % 256) : alphabet[random() % alphabet.size()];
+    for (ItemKind kind : {ItemKind::Text, ItemKind::Integer16, ItemKind::Integer32, ItemKind::Single, ItemKind::Double}) {
+      ParsedItem item;
+      const int error = errorOf([&] { item = parseItem(ByteString(text), 0, kind); });
+      EXPECT_TRUE(error == 0 || error == err::Overflow || error == err::TypeMismatch) << text;
+      if (error == 0) {
+        EXPECT_LE(item.position, text.size() + 1) << text;
+      }
+    }
   }
 }
 

@@ -1,6 +1,8 @@
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "platform/EndRequest.h"
 #include "platform/headless/HeadlessTerminal.h"
@@ -20,7 +22,12 @@ std::unique_ptr<gq::platform::Terminal> openTerminal(const gq::platform::Streams
     try {
       return std::make_unique<gq::platform::CursesTerminal>(output, input);
     } catch (const std::exception&) {
-      // An unknown terminal type: run without a display.
+      // An unknown terminal type: say so, and run without a display.
+      std::string term = std::getenv("TERM") ? std::getenv("TERM") : "";
+      for (char& c : term)
+        if (c < 32 || c > 126) c = '?';  // never a control code to the terminal
+      std::fprintf(stderr, "glimmerquill: cannot use the terminal type \"%s\"; try TERM=xterm-256color\n",
+                   term.c_str());
     }
   }
   return std::make_unique<gq::platform::HeadlessTerminal>();

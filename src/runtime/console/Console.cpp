@@ -1,8 +1,7 @@
 #include "runtime/console/Console.h"
 
-#include <utility>
-
 #include <string>
+#include <utility>
 
 #include "runtime/errors/ErrorNumbers.h"
 #include "runtime/errors/ProgramEnd.h"

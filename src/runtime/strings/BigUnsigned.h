@@ -19,6 +19,15 @@ class BigUnsigned {
     used_ = limbs_[1] ? 2 : limbs_[0] ? 1 : 0;
   }
 
+  static BigUnsigned fromParts(std::uint64_t high, std::uint64_t low) {
+    BigUnsigned v(low);
+    v.limbs_[2] = static_cast<std::uint32_t>(high);
+    v.limbs_[3] = static_cast<std::uint32_t>(high >> 32);
+    v.used_ = 4;
+    v.trim();
+    return v;
+  }
+
   static BigUnsigned powerOfTen(int n) {
     BigUnsigned p(1);
     for (; n >= 9; n -= 9) p.multiply(1000000000u);
@@ -110,10 +119,6 @@ class BigUnsigned {
       limbs_[i] = static_cast<std::uint32_t>(v + (borrow << 32));
     }
     trim();
-  }
-  void addBit() {  // *this = 2 * *this + 1 is shiftLeft(1) then this
-    limbs_[0] |= 1;
-    if (used_ == 0) used_ = 1;
   }
   bool isZero() const { return used_ == 0; }
 

@@ -52,26 +52,40 @@ Extended scaleUp(std::uint64_t digits, int exponent10) {
   return roundedUp(significand, drop, half && (sticky || (significand & 1)));
 }
 
+// The quotient and remainder of digits × 2^k by a power of ten, the quotient
+// lying in (2^63, 2^65).
+struct Division {
+  u128 quotient;
+  BigUnsigned remainder;
+};
+
+Division divideByPowerOfTen(std::uint64_t digits, int k, const BigUnsigned& divisor) {
+  const int a = bitLength(digits), p = divisor.bitLength();
+  if (p <= 64) {  // small powers: all of it fits in 128 bits
+    const u128 numerator = u128{digits} << k;
+    const u128 d = divisor.bitsFrom(0);
+    return {numerator / d, BigUnsigned(static_cast<std::uint64_t>(numerator % d))};
+  }
+  // Estimated from the divisor's top 64 bits the quotient is never too small
+  // and at most a few units too large.
+  u128 quotient = (u128{digits} << (128 - a)) / divisor.bitsFrom(p - 64);
+  BigUnsigned numerator(digits);
+  numerator.shiftLeft(k);
+  BigUnsigned product = divisor;
+  product.multiply(BigUnsigned::fromParts(static_cast<std::uint64_t>(quotient >> 64),
+                                          static_cast<std::uint64_t>(quotient)));
+  while (product.compare(numerator) > 0) {
+    --quotient;
+    product.subtract(divisor);
+  }
+  numerator.subtract(product);
+  return {quotient, numerator};
+}
+
 Extended scaleDown(std::uint64_t digits, int power) {
   const BigUnsigned divisor = BigUnsigned::powerOfTen(power);
-  const int a = bitLength(digits);
-  const int p = divisor.bitLength();
-  // digits × 2^k / divisor lies in (2^63, 2^65).
-  const int k = 64 + p - a;
-  auto numeratorBit = [&](int i) { return i >= k && i - k < 64 && ((digits >> (i - k)) & 1); };
-  // The numerator shifted right by 65 is below the divisor; divide the rest bit by bit.
-  BigUnsigned remainder(k >= 65 ? digits : digits >> (65 - k));
-  if (k > 65) remainder.shiftLeft(k - 65);
-  u128 quotient = 0;
-  for (int i = 64; i >= 0; --i) {
-    remainder.shiftLeft(1);
-    if (numeratorBit(i)) remainder.addBit();
-    quotient <<= 1;
-    if (remainder.compare(divisor) >= 0) {
-      remainder.subtract(divisor);
-      quotient |= 1;
-    }
-  }
+  const int k = 64 + divisor.bitLength() - bitLength(digits);
+  const auto [quotient, remainder] = divideByPowerOfTen(digits, k, divisor);
   if (quotient >> 64) {
     const auto significand = static_cast<std::uint64_t>(quotient >> 1);
     const bool half = quotient & 1;

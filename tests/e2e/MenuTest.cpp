@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "e2e/PtySession.h"
 #include "e2e/Screens.h"
 #include "support/ScreenData.h"
@@ -53,6 +56,26 @@ TEST(MenuScreen, NoStory) {
   for (int row : {8, 11, 19, 20}) EXPECT_EQ(s.text(row, 1, 80), std::string(80, ' ')) << row;
   s.send("q\r");
   EXPECT_EQ(s.waitExit(), 0);
+}
+
+TEST(MenuScreen, RedirectedOutputGoesToTheFileAndPicturesToTheTerminal) {
+  TempDir dir;
+  writeIntro(dir);
+  dir.write("CAVE.\xFF", "C\r\n.GQL\r\n");
+  const std::filesystem::path out = dir.path() / "out.txt";
+  PtySession s(dir.path(), 25, 80, "xterm-256color", {}, out);
+  ASSERT_TRUE(s.waitForText(1, 1, std::string(80, '%')));  // the intro picture on the terminal
+  s.settle();
+  EXPECT_EQ(s.text(19, 27, 25), std::string(25, '%'));      // its caption went to the file
+  s.send("x");
+  s.send("q\r");
+  ASSERT_EQ(s.waitExit(), 0);
+  std::ifstream in(out, std::ios::binary);
+  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(written.substr(0, 27), "Press Any Key to Continue\r\n");
+  EXPECT_NE(written.find("Glimmerquill\r\n"), std::string::npos);
+  EXPECT_NE(written.find("CAVE    .\xFF"), std::string::npos);
+  EXPECT_NE(written.find("Enter Story to Run? q\r\n"), std::string::npos);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 namespace gq::test {
 
 PtySession::PtySession(const std::filesystem::path& directory, int rows, int columns, const std::string& term,
-                       const std::filesystem::path& stdinFile)
+                       const std::filesystem::path& stdinFile, const std::filesystem::path& stdoutFile)
     : rows_(rows), columns_(columns) {
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows);
@@ -27,6 +27,11 @@ PtySession::PtySession(const std::filesystem::path& directory, int rows, int col
       const int in = open(stdinFile.c_str(), O_RDONLY);
       if (in < 0 || dup2(in, 0) < 0) _exit(127);
       close(in);
+    }
+    if (!stdoutFile.empty()) {
+      const int out = open(stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (out < 0 || dup2(out, 1) < 0) _exit(127);
+      close(out);
     }
     setenv("TERM", term.c_str(), 1);
     setenv("LC_ALL", "C.UTF-8", 1);

@@ -21,9 +21,11 @@ struct Cell {
 // The real binary in a pseudo-terminal, its output fed to libvterm.
 class PtySession {
  public:
-  // With stdinFile, standard input is read from that file instead of the terminal.
+  // With stdinFile, standard input is read from that file instead of the
+  // terminal; with stdoutFile, standard output goes to that file.
   PtySession(const std::filesystem::path& directory, int rows = 25, int columns = 80,
-             const std::string& term = "xterm-256color", const std::filesystem::path& stdinFile = {});
+             const std::string& term = "xterm-256color", const std::filesystem::path& stdinFile = {},
+             const std::filesystem::path& stdoutFile = {});
   ~PtySession();
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;

@@ -28,6 +28,14 @@ bool atPrompt(PtySession& s) {
   return shown;
 }
 
+// Esc alone erases the answer; then Q ends the program.
+std::optional<int> eraseAndQuit(PtySession& s) {
+  s.send("\033");
+  EXPECT_TRUE(s.waitForText(6, 50, "     "));
+  s.send("q\r");
+  return s.waitExit();
+}
+
 TEST(PromptTyping, EditingWithInsertModeAndItsCursor) {
   Folder f;
   PtySession s(f.dir.path());
@@ -45,10 +53,7 @@ TEST(PromptTyping, EditingWithInsertModeAndItsCursor) {
   EXPECT_TRUE(s.cursorVisible());
   s.send("\033[H");  // Home ends insert mode
   EXPECT_TRUE(s.waitFor([&] { return s.cursorShape() == kUnderline && s.cursorColumn() == 50; }));
-  s.send("\033");  // Esc alone erases the line
-  EXPECT_TRUE(s.waitForText(6, 50, "     "));
-  s.send("q\r");
-  EXPECT_EQ(s.waitExit(), 0);
+  EXPECT_EQ(eraseAndQuit(s), 0);
   EXPECT_FALSE(s.altScreen());
   EXPECT_TRUE(s.output().find("\033[0 q") != std::string::npos);  // the cursor shape given back
 }
@@ -123,10 +128,8 @@ TEST(PromptTyping, KeySequencesOfEachTerminalType) {
     EXPECT_EQ(s.output().find('\a', before), std::string::npos);
     s.send(k.up);  // refused: a beep
     EXPECT_TRUE(s.waitFor([&] { return s.output().find('\a', before) != std::string::npos; }));
-    s.send("\033");
-    EXPECT_TRUE(s.waitForText(6, 50, "      "));
-    s.send("q\r");
-    EXPECT_EQ(s.waitExit(), 0);
+    EXPECT_TRUE(s.waitForText(6, 56, " "));
+    EXPECT_EQ(eraseAndQuit(s), 0);
   }
 }
 
@@ -136,10 +139,7 @@ TEST(PromptTyping, KeysTypedAheadAreKeptInOrder) {
   ASSERT_TRUE(s.waitForText(19, 27, "Press Any Key to Continue"));
   s.send("xstory");  // the intro's key and an answer, all before the menu is drawn
   EXPECT_TRUE(s.waitForText(6, 30, "Enter Story to Run? story"));
-  s.send("\033");  // Esc alone: the line is erased
-  EXPECT_TRUE(s.waitForText(6, 50, "     "));
-  s.send("q\r");
-  EXPECT_EQ(s.waitExit(), 0);
+  EXPECT_EQ(eraseAndQuit(s), 0);
 }
 
 TEST(PromptTyping, TerminationSignalEndsAndRestoresTheTerminal) {

@@ -9,6 +9,7 @@
 #include "platform/posix/PosixFiles.h"
 #include "platform/posix/PosixStreams.h"
 #include "platform/terminal/CursesTerminal.h"
+#include "runtime/RunTime.h"
 #include "viewer/Viewer.h"
 
 namespace {
@@ -42,18 +43,17 @@ int main() {
   gq::platform::PosixFiles host(".");
   std::unique_ptr<gq::platform::Terminal> terminal = openTerminal(streams);
 
-  gq::DisplayMemory memory;
-  gq::Console console(memory, *terminal, streams);
-  gq::FileService files(host);
-  gq::ScreenImageLoader images(files, memory);
-  gq::DirectoryLister listing(console, files);
-  gq::EndSteps endSteps;
-  gq::Services services{console, files, images, listing, endSteps};
+  std::string escaped;
   try {
-    gq::Viewer(services).run();
+    gq::RunTime runTime(*terminal, streams, host);
+    gq::Viewer(runTime.services).run();
+  } catch (const std::exception& e) {
+    escaped = e.what();
   } catch (...) {
-    // Whatever happened, the terminal is given back as it was.
+    escaped = "an unknown exception";
   }
+  // Whatever happened, the terminal is given back as it was.
   terminal->restore();
+  if (!escaped.empty()) std::fprintf(stderr, "glimmerquill: ended by %s\n", escaped.c_str());
   return 0;
 }

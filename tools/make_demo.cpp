@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "runtime/files/ImageFormat.h"
+
 namespace {
 
-constexpr int kColumns = 80, kRows = 25;
+using gq::platform::kColumns;
+using gq::platform::kRows;
 
 enum Colour { Black, Blue, Green, Cyan, Red, Magenta, Brown, Grey, DarkGrey, LightBlue, LightGreen,
               LightCyan, LightRed, LightMagenta, Yellow, White };
@@ -22,11 +25,11 @@ std::uint8_t attr(int fg, int bg, std::uint8_t extra = 0) {
 // An 80x25 screen of (character, attribute) cells.
 class Canvas {
  public:
-  explicit Canvas(std::uint8_t a = attr(Grey, Black)) : cells_(kColumns * kRows * 2) { fill(1, 1, kColumns, kRows, ' ', a); }
+  explicit Canvas(std::uint8_t a = attr(Grey, Black)) : cells_(gq::kScreenBytes) { fill(1, 1, kColumns, kRows, ' ', a); }
 
   void put(int row, int column, std::uint8_t ch, std::uint8_t a) {
     if (row < 1 || row > kRows || column < 1 || column > kColumns) return;
-    const std::size_t at = ((row - 1) * kColumns + (column - 1)) * 2;
+    const std::size_t at = gq::cellOffset(row, column);
     cells_[at] = ch;
     cells_[at + 1] = a;
   }
@@ -55,12 +58,7 @@ class Canvas {
   }
 
   void save(const std::filesystem::path& path) const {
-    std::ofstream out(path, std::ios::binary);
-    const std::uint8_t header[7] = {0xFD, 0x00, 0xB8, 0x00, 0x00,
-                                    static_cast<std::uint8_t>(cells_.size() & 0xFF),
-                                    static_cast<std::uint8_t>(cells_.size() >> 8)};
-    out.write(reinterpret_cast<const char*>(header), sizeof header);
-    out.write(reinterpret_cast<const char*>(cells_.data()), static_cast<std::streamsize>(cells_.size()));
+    std::ofstream(path, std::ios::binary) << gq::encodeScreen(std::span<const std::uint8_t, gq::kScreenBytes>(cells_));
   }
 
  private:

@@ -30,12 +30,12 @@ ResumePoint Viewer::runAt(ResumePoint point) {
 }
 
 void Viewer::startUp() {
-  stage = 0;
+  state_.stage = Stage::StartUp;
   installRecovery([this] { return recoverFromError(); });
   Console& console = services_.console;
   console.clearScreen();
-  displaySegmentValue = -18432;
-  services_.images.setDisplaySegment(roundToSegment(displaySegmentValue));
+  state_.displaySegmentValue = -18432;
+  services_.images.setDisplaySegment(roundToSegment(state_.displaySegmentValue));
   services_.images.loadScreenImage("INTRO.GQL", 0);
   console.locateCursor(19, 27);
   console.setColors(6, 0);
@@ -49,7 +49,7 @@ void Viewer::waitForKey() {
   Console& console = services_.console;
   ByteString key;
   while ((key = console.readKey()).empty()) console.awaitKey();
-  assignString(lastKey, key);
+  assignString(state_.lastKey, key);
 }
 
 ResumePoint Viewer::menu() {
@@ -66,7 +66,7 @@ ResumePoint Viewer::menu() {
   console.setColors(3, 0);
   console.printString("Q to Quit");
   console.setColors(7, 0);
-  stage = 1;
+  state_.stage = Stage::Catalogue;
   console.locateCursor(9, 1);
   services_.listing.listDirectory(joinStrings("*.", repeatChar(1, 255)));
   console.locateCursor(9, 1);
@@ -96,9 +96,9 @@ ResumePoint Viewer::prompt() {
     if (error.number() == err::InputPastEnd) endProgram();
     throw;
   }
-  assignString(storyName, std::get<ByteString>(answer[0]));
-  if (compareStrings(storyName, "") == Order::Equal) return ResumePoint::Prompt;
-  if (compareStrings(storyName, "q") == Order::Equal || compareStrings(storyName, "Q") == Order::Equal) {
+  assignString(state_.storyName, std::get<ByteString>(answer[0]));
+  if (compareStrings(state_.storyName, "") == Order::Equal) return ResumePoint::Prompt;
+  if (compareStrings(state_.storyName, "q") == Order::Equal || compareStrings(state_.storyName, "Q") == Order::Equal) {
     console.clearScreen();
     endProgram();
   }
@@ -117,16 +117,16 @@ void Viewer::installRecovery(std::function<ResumePoint()> step) { recovery_.step
 
 ResumePoint Viewer::recoverFromError() {
   Console& console = services_.console;
-  if (stage == 0) {
+  if (state_.stage == Stage::StartUp) {
     console.clearScreen();
     endProgram();
   }
-  if (stage == 1) {
+  if (state_.stage == Stage::Catalogue) {
     console.printString("File Not Found");
     return resumeAt(ResumePoint::Prompt);
   }
-  if (stage == 2) return resumeAt(ResumePoint::Prompt);
-  pageKey = leftPart(pageKey, stringLength(pageKey) - 1);
+  if (state_.stage == Stage::Descriptor) return resumeAt(ResumePoint::Prompt);
+  state_.pageKey = leftPart(state_.pageKey, stringLength(state_.pageKey) - 1);
   return resumeAt(ResumePoint::Page);
 }
 

@@ -3,9 +3,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "e2e/Cp437.h"
 #include "e2e/PtySession.h"
 #include "e2e/Screens.h"
-#include "platform/Glyphs.h"
 #include "support/ScreenData.h"
 #include "support/TempDir.h"
 
@@ -27,10 +27,12 @@ TEST(Intro, AllGlyphsAndColoursShownAsDrawn) {
   dir.write("INTRO.GQL", screenImage(glyphsAndColours().bytes));
   PtySession s(dir.path());
   ASSERT_TRUE(captionShown(s));
+  const std::u32string glyphs = expectedGlyphs();
+  ASSERT_EQ(glyphs.size(), 256u);
   for (int code = 0; code < 256; ++code) {
     SCOPED_TRACE(code);
     const Cell cell = s.cell(1 + code / 64, 1 + code % 64);
-    EXPECT_EQ(cell.glyph, platform::glyphOf(static_cast<std::uint8_t>(code)));
+    EXPECT_EQ(cell.glyph, glyphs[static_cast<std::size_t>(code)]);
     EXPECT_EQ(paletteIndex(cell.fg), kXtermOfCga[7]);
     EXPECT_EQ(paletteIndex(cell.bg), kXtermOfCga[0]);
   }
@@ -53,6 +55,7 @@ TEST(Intro, CaptionChangesOnlyItsCellsAndCursorStaysHidden) {
   dir.write("INTRO.GQL", screenImage(screen.bytes));
   PtySession s(dir.path());
   ASSERT_TRUE(captionShown(s));
+  ASSERT_TRUE(s.waitFor([&] { return s.text(25, 1, 80) == std::string(80, '#'); }));
   for (int row = 1; row <= 25; ++row) {
     for (int column = 1; column <= 80; ++column) {
       const bool caption = row == 19 && column >= 27 && column <= 51;
@@ -133,6 +136,7 @@ TEST(Intro, CentredInALargerTerminal) {
   dir.write("INTRO.GQL", screenImage(screen.bytes));
   PtySession s(dir.path(), 30, 100);
   ASSERT_TRUE(captionShown(s, 2, 10));
+  ASSERT_TRUE(s.waitFor([&] { return s.cell(27, 90).glyph == U'Z'; }));
   EXPECT_EQ(s.cell(3, 11).glyph, U'A');
   EXPECT_EQ(paletteIndex(s.cell(3, 11).fg), kXtermOfCga[10]);
   EXPECT_EQ(s.cell(27, 90).glyph, U'Z');

@@ -28,10 +28,16 @@ inline std::optional<int> leaveAndQuit(PtySession& s, const std::string& key, in
   return s.waitExit();
 }
 
+// The caption is the intro's last change above row 20: rows 1 to 19 are drawn
+// once it shows. Tests that look further down wait for what they expect there.
 inline bool captionShown(PtySession& s, int originRow = 0, int originColumn = 0) {
-  const bool shown = s.waitForText(19 + originRow, 27 + originColumn, "Press Any Key to Continue");
-  s.settle();
-  return shown;
+  return s.waitForText(19 + originRow, 27 + originColumn, "Press Any Key to Continue");
+}
+
+inline bool blankRows(const PtySession& s, int first, int last, int columns = 80) {
+  for (int row = first; row <= last; ++row)
+    if (s.text(row, 1, columns) != std::string(static_cast<std::size_t>(columns), ' ')) return false;
+  return true;
 }
 
 }  // namespace gq::test

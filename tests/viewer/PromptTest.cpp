@@ -26,7 +26,7 @@ TEST(StoryPrompt, QuitEndsOnABlankScreen) {
     PromptRun run(answer + "never read");
     for (int row = 1; row <= 25; ++row) EXPECT_EQ(run.rig.trimmedRow(row), "") << row;
     EXPECT_FALSE(run.rig.terminal.keys.empty());  // the program ended at Q
-    EXPECT_EQ(run.viewer.storyName.str(), answer == "Q\r" ? "Q" : "q");
+    EXPECT_EQ(run.viewer.state().storyName.str(), answer == "Q\r" ? "Q" : "q");
   }
 }
 
@@ -39,7 +39,7 @@ TEST(StoryPrompt, EmptyAnswerPromptsAgainInTheSamePlace) {
 
 TEST(StoryPrompt, OtherAnswersBringThePromptBack) {
   PromptRun run("cave\r");  // then the script ends
-  EXPECT_EQ(run.viewer.storyName.str(), "cave");
+  EXPECT_EQ(run.viewer.state().storyName.str(), "cave");
   EXPECT_EQ(run.rig.row(6).substr(29, 24), "Enter Story to Run? cave");
   EXPECT_EQ(run.rig.trimmedRow(7), "");
   EXPECT_EQ(run.rig.trimmedRow(10).substr(0, 8), "CAVE    ");
@@ -62,7 +62,7 @@ TEST(StoryPrompt, PromptShownAtRowSixWithTheCursorAtColumn50) {
 TEST(StoryPrompt, EndOfRedirectedInputEndsTheProgram) {
   PromptRun run("cave\rca", false);
   EXPECT_EQ(run.rig.streams.inputPosition, run.rig.streams.input.size());
-  EXPECT_EQ(run.viewer.storyName.str(), "cave");
+  EXPECT_EQ(run.viewer.state().storyName.str(), "cave");
   EXPECT_EQ(run.rig.row(6).substr(29, 24), "Enter Story to Run? cave");  // "ca" typed over "cave"
   EXPECT_EQ(run.rig.terminal.waits, 0);
 }

@@ -4,6 +4,7 @@
 #include "runtime/console/Console.h"
 #include "runtime/console/DisplayMemory.h"
 #include "runtime/errors/ProgramEnd.h"
+#include "runtime/files/Channels.h"
 #include "runtime/files/DirectoryListing.h"
 #include "runtime/files/FileNames.h"
 #include "runtime/files/ScreenImage.h"
@@ -16,6 +17,7 @@ struct Services {
   FileService& files;
   ScreenImageLoader& images;
   DirectoryLister& listing;
+  ChannelService& channels;
   EndSteps& endSteps;
 };
 
@@ -33,8 +35,9 @@ class RunTime {
   FileService files;
   ScreenImageLoader images;
   DirectoryLister listing;
+  ChannelService channels;
   EndSteps endSteps;
-  Services services{console, files, images, listing, endSteps};
+  Services services{console, files, images, listing, channels, endSteps};
 };
 
 }  // namespace gq

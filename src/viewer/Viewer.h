@@ -48,6 +48,8 @@ class Viewer {
 
   // Runs the program to its end; the end steps have run when it returns.
   void run();
+  // The error that ended the program at start-up (the intro could not be shown), if any.
+  const std::optional<RuntimeError>& startUpFailure() const { return startUpFailure_; }
 
   const ViewerState& state() const { return state_; }
 
@@ -58,6 +60,8 @@ class Viewer {
   ResumePoint prompt();
   ResumePoint page();
   void waitForKey();
+  void recoverDescriptor();
+  ResumePoint recoverPage();
 
   void installRecovery(std::function<ResumePoint()> step);
   ResumePoint recoverFromError();
@@ -70,6 +74,7 @@ class Viewer {
   Services& services_;
   ViewerState state_;
   RecoveryState recovery_;
+  std::optional<RuntimeError> startUpFailure_;
 };
 
 }  // namespace gq

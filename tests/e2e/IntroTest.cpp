@@ -91,8 +91,10 @@ TEST(Intro, MissingOrShortIntroClearsTheScreenAndEndsAtOnce) {
     const char* name;
     bool present;
     std::size_t dataBytes;
+    const char* notice;
   };
-  const Case cases[] = {{"missing", false, 0}, {"short", true, 1200}};
+  const Case cases[] = {{"missing", false, 0, "glimmerquill: there is no intro picture INTRO.GQL in "},
+                        {"short", true, 1200, "glimmerquill: INTRO.GQL in "}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
@@ -103,7 +105,13 @@ TEST(Intro, MissingOrShortIntroClearsTheScreenAndEndsAtOnce) {
     }
     PtySession s(dir.path());
     EXPECT_EQ(s.waitExit(std::chrono::seconds(5)), 0);
-    for (int row = 1; row <= 25; ++row) EXPECT_EQ(s.text(row, 1, 80), std::string(80, ' ')) << row;
+    // The program's own screen was blank when it left it.
+    ASSERT_EQ(s.altScreenAtExit().size(), 25u);
+    for (int row = 1; row <= 25; ++row) EXPECT_EQ(s.altScreenAtExit()[row - 1], std::string(80, ' ')) << row;
+    // Then one line on standard error names the folder.
+    const std::string line = s.text(1, 1, 80);
+    EXPECT_EQ(line.substr(0, std::string(c.notice).size()), c.notice);
+    EXPECT_NE(s.output().find(dir.path().filename().string()), std::string::npos);
   }
 }
 

@@ -96,8 +96,23 @@ bool PtySession::pump(std::chrono::milliseconds wait) {
   ssize_t n = read(master_, buffer, sizeof buffer);
   if (n <= 0) return false;
   output_.append(buffer, static_cast<std::size_t>(n));
-  vterm_input_write(vt_, buffer, static_cast<std::size_t>(n));
+  feed(buffer, static_cast<std::size_t>(n));
   return true;
+}
+
+void PtySession::feed(const char* bytes, std::size_t length) {
+  // Leaving the alternate screen: what it showed is kept first.
+  static const std::string kLeaveAltScreen = "\033[?1049l";
+  const std::string_view chunk(bytes, length);
+  const std::size_t leave = chunk.find(kLeaveAltScreen);
+  if (leave == std::string_view::npos || !altScreen_) {
+    vterm_input_write(vt_, bytes, length);
+    return;
+  }
+  vterm_input_write(vt_, bytes, leave);
+  altScreenAtExit_.clear();
+  for (int row = 1; row <= rows_; ++row) altScreenAtExit_.push_back(text(row, 1, columns_));
+  vterm_input_write(vt_, bytes + leave, length - leave);
 }
 
 bool PtySession::waitFor(const std::function<bool()>& condition, std::chrono::milliseconds deadline) {

@@ -43,6 +43,7 @@ struct Rig {
   FileService& files = runTime.files;
   ScreenImageLoader& images = runTime.images;
   DirectoryLister& listing = runTime.listing;
+  ChannelService& channels = runTime.channels;
   EndSteps& endSteps = runTime.endSteps;
   Services& services = runTime.services;
 };

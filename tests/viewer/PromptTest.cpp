@@ -37,10 +37,10 @@ TEST(StoryPrompt, EmptyAnswerPromptsAgainInTheSamePlace) {
   EXPECT_EQ(run.rig.terminal.cursorsAtWaits.size(), 0u);  // everything was typed ahead
 }
 
-TEST(StoryPrompt, OtherAnswersBringThePromptBack) {
-  PromptRun run("cave\r");  // then the script ends
-  EXPECT_EQ(run.viewer.state().storyName.str(), "cave");
-  EXPECT_EQ(run.rig.row(6).substr(29, 24), "Enter Story to Run? cave");
+TEST(StoryPrompt, NameOfNoStoryBringsThePromptBack) {
+  PromptRun run("moon\r");  // then the script ends
+  EXPECT_EQ(run.viewer.state().storyName.str(), "moon.\xFF");
+  EXPECT_EQ(run.rig.row(6).substr(29, 24), "Enter Story to Run? moon");
   EXPECT_EQ(run.rig.trimmedRow(7), "");
   EXPECT_EQ(run.rig.trimmedRow(10).substr(0, 8), "CAVE    ");
 }
@@ -60,10 +60,10 @@ TEST(StoryPrompt, PromptShownAtRowSixWithTheCursorAtColumn50) {
 }
 
 TEST(StoryPrompt, EndOfRedirectedInputEndsTheProgram) {
-  PromptRun run("cave\rca", false);
+  PromptRun run("moon\rmo", false);
   EXPECT_EQ(run.rig.streams.inputPosition, run.rig.streams.input.size());
-  EXPECT_EQ(run.viewer.state().storyName.str(), "cave");
-  EXPECT_EQ(run.rig.row(6).substr(29, 24), "Enter Story to Run? cave");  // "ca" typed over "cave"
+  EXPECT_EQ(run.viewer.state().storyName.str(), "moon.\xFF");
+  EXPECT_EQ(run.rig.row(6).substr(29, 24), "Enter Story to Run? moon");  // "mo" typed over "moon"
   EXPECT_EQ(run.rig.terminal.waits, 0);
 }
 

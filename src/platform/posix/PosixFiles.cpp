@@ -213,7 +213,9 @@ std::optional<std::string> systemNameOf(std::string_view hostName) {
 }
 
 PosixFiles::PosixFiles(std::string rootDirectory)
-    : rootFd_(::open(rootDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+    : rootFd_(::open(rootDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+  if (rootFd_ < 0) openError_ = errno;
+}
 
 PosixFiles::~PosixFiles() {
   if (rootFd_ >= 0) ::close(rootFd_);

@@ -20,8 +20,13 @@ class PosixFiles : public HostFiles {
   HostResult<std::vector<DirectoryEntry>> listDirectory(std::string_view qualifiedDirectory) override;
   std::uint64_t freeSpace(char drive) const override;
 
+  // Whether the start directory could be opened, and the errno when not.
+  bool opened() const { return rootFd_ >= 0; }
+  int openError() const { return openError_; }
+
  private:
   int rootFd_;
+  int openError_ = 0;
 };
 
 // The 8.3 system name of a host name, or none when it has no valid one.

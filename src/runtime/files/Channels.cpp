@@ -9,7 +9,6 @@ namespace gq {
 namespace {
 
 constexpr std::size_t kDefaultBufferSize = 512;
-constexpr std::uint8_t kEndOfFile = 0x1A;
 
 ChannelMode modeOf(const ByteString& mode) {
   if (mode.empty()) throw RuntimeError(err::BadFileMode);
@@ -146,13 +145,13 @@ std::optional<std::uint8_t> ChannelService::readKeyboardChar(Channel& channel) {
   return channel.buffer[channel.bufferPosition++];
 }
 
-std::optional<std::uint8_t> ChannelService::readChar(Channel& channel) {
+std::optional<std::uint8_t> ChannelService::readCharSlowly(Channel& channel) {
   if (channel.device == ChannelDevice::Keyboard) return readKeyboardChar(channel);
   if (channel.device != ChannelDevice::DiskFile) return std::nullopt;
   if (!channel.dataAvailable) return std::nullopt;
   if (channel.bufferPosition == channel.bufferCount && !refill(channel)) return std::nullopt;
   const std::uint8_t byte = channel.buffer[channel.bufferPosition++];
-  if (byte == kEndOfFile && !channel.characterDevice) {
+  if (byte == kEndOfFileByte && !channel.characterDevice) {
     // The end of the file for good, whatever follows.
     --channel.bufferPosition;
     channel.dataAvailable = false;

@@ -35,6 +35,7 @@ struct Channel {
 class ChannelService {
  public:
   static constexpr int kDefaultRecordLength = -1;
+  static constexpr std::uint8_t kEndOfFileByte = 0x1A;
 
   ChannelService(FileService& files, Console& console) : files_(files), console_(console) {}
   ~ChannelService();
@@ -53,7 +54,14 @@ class ChannelService {
 
  private:
   // The next character, or none at the end of the file.
-  std::optional<std::uint8_t> readChar(Channel& channel);
+  std::optional<std::uint8_t> readChar(Channel& channel) {
+    // Most characters come straight from the buffer.
+    if (channel.device == ChannelDevice::DiskFile && channel.bufferPosition < channel.bufferCount &&
+        channel.buffer[channel.bufferPosition] != kEndOfFileByte)
+      return channel.buffer[channel.bufferPosition++];
+    return readCharSlowly(channel);
+  }
+  std::optional<std::uint8_t> readCharSlowly(Channel& channel);
   void unreadChar(Channel& channel);
   std::optional<std::uint8_t> readKeyboardChar(Channel& channel);
   bool refill(Channel& channel);

@@ -2,7 +2,9 @@
 #include <optional>
 #include <string>
 
+#include "e2e/Cp437.h"
 #include "e2e/PtySession.h"
+#include "support/ScreenData.h"
 
 namespace gq::test {
 
@@ -32,6 +34,20 @@ inline std::optional<int> leaveAndQuit(PtySession& s, const std::string& key, in
 // once it shows. Tests that look further down wait for what they expect there.
 inline bool captionShown(PtySession& s, int originRow = 0, int originColumn = 0) {
   return s.waitForText(19 + originRow, 27 + originColumn, "Press Any Key to Continue");
+}
+
+// Whether every cell shows the page's glyph in its colours (no blinking cells).
+inline bool pageShown(const PtySession& s, const ScreenData& page) {
+  static const std::u32string glyphs = expectedGlyphs();
+  for (int row = 1; row <= 25; ++row)
+    for (int column = 1; column <= 80; ++column) {
+      const Cell c = s.cell(row, column);
+      const std::uint8_t attr = page.attrAt(row, column);
+      if (c.glyph != glyphs[page.charAt(row, column)] || paletteIndex(c.fg) != kXtermOfCga[attr & 15] ||
+          paletteIndex(c.bg) != kXtermOfCga[(attr >> 4) & 7])
+        return false;
+    }
+  return true;
 }
 
 inline bool blankRows(const PtySession& s, int first, int last, int columns = 80) {

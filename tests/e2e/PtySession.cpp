@@ -102,17 +102,18 @@ bool PtySession::pump(std::chrono::milliseconds wait) {
 
 void PtySession::feed(const char* bytes, std::size_t length) {
   // Leaving the alternate screen: what it showed is kept first.
-  static const std::string kLeaveAltScreen = "\033[?1049l";
-  const std::string_view chunk(bytes, length);
-  const std::size_t leave = chunk.find(kLeaveAltScreen);
-  if (leave == std::string_view::npos || !altScreen_) {
-    vterm_input_write(vt_, bytes, length);
-    return;
+  static const std::string_view kLeaveAltScreen = "\033[?1049l";
+  std::string_view rest(bytes, length);
+  for (std::size_t leave; (leave = rest.find(kLeaveAltScreen)) != std::string_view::npos;) {
+    vterm_input_write(vt_, rest.data(), leave);
+    if (altScreen_) {
+      altScreenAtExit_.clear();
+      for (int row = 1; row <= rows_; ++row) altScreenAtExit_.push_back(text(row, 1, columns_));
+    }
+    vterm_input_write(vt_, rest.data() + leave, kLeaveAltScreen.size());
+    rest.remove_prefix(leave + kLeaveAltScreen.size());
   }
-  vterm_input_write(vt_, bytes, leave);
-  altScreenAtExit_.clear();
-  for (int row = 1; row <= rows_; ++row) altScreenAtExit_.push_back(text(row, 1, columns_));
-  vterm_input_write(vt_, bytes + leave, length - leave);
+  vterm_input_write(vt_, rest.data(), rest.size());
 }
 
 bool PtySession::waitFor(const std::function<bool()>& condition, std::chrono::milliseconds deadline) {

@@ -14,7 +14,8 @@
 namespace gq::test {
 
 PtySession::PtySession(const std::filesystem::path& directory, int rows, int columns, const std::string& term,
-                       const std::filesystem::path& stdinFile, const std::filesystem::path& stdoutFile)
+                       const std::filesystem::path& stdinFile, const std::filesystem::path& stdoutFile,
+                       const std::vector<std::string>& arguments)
     : rows_(rows), columns_(columns) {
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows);
@@ -37,7 +38,10 @@ PtySession::PtySession(const std::filesystem::path& directory, int rows, int col
     setenv("LC_ALL", "C.UTF-8", 1);
     unsetenv("LINES");
     unsetenv("COLUMNS");
-    execl(GQ_BINARY, GQ_BINARY, static_cast<char*>(nullptr));
+    std::vector<char*> argv{const_cast<char*>(GQ_BINARY)};
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(GQ_BINARY, argv.data());
     _exit(127);
   }
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);

@@ -26,7 +26,7 @@ class PtySession {
   // terminal; with stdoutFile, standard output goes to that file.
   PtySession(const std::filesystem::path& directory, int rows = 25, int columns = 80,
              const std::string& term = "xterm-256color", const std::filesystem::path& stdinFile = {},
-             const std::filesystem::path& stdoutFile = {});
+             const std::filesystem::path& stdoutFile = {}, const std::vector<std::string>& arguments = {});
   ~PtySession();
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;

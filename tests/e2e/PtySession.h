@@ -57,6 +57,7 @@ class PtySession {
   // until it has.
   const std::vector<std::string>& altScreenAtExit() const { return altScreenAtExit_; }
   int masterFd() const { return master_; }
+  pid_t pid() const { return child_; }
   int rows() const { return rows_; }
   int columns() const { return columns_; }
 

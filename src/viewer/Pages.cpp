@@ -1,5 +1,5 @@
 // Page navigation: the page key names the page, each key turned adds to it.
-#include "runtime/strings/ItemReader.h"
+#include "viewer/StoryRules.h"
 #include "viewer/Viewer.h"
 
 namespace gq {
@@ -7,7 +7,7 @@ namespace gq {
 ResumePoint Viewer::page() {
   StretchScope inPage(stretch::Page);
   // 1.-3.
-  assignString(state_.pageFileName, joinStrings(state_.pageKey, state_.pageSuffix));
+  assignString(state_.pageFileName, pageFileName(state_.pageKey, state_.pageSuffix));
   services_.images.setDisplaySegment(roundToSegment(state_.displaySegmentValue));
   services_.images.loadScreenImage(state_.pageFileName, 0);
   // 4.-5.
@@ -15,7 +15,7 @@ ResumePoint Viewer::page() {
   if (compareStrings(state_.lastKey, "Q") == Order::Equal || compareStrings(state_.lastKey, "q") == Order::Equal)
     return ResumePoint::Menu;
   // 6.-8. Any key that is no digit 1 to 9 takes the default branch.
-  if (numericValue(state_.lastKey) == 0) assignString(state_.lastKey, "1");
+  assignString(state_.lastKey, branchOf(state_.lastKey));
   assignString(state_.pageKey, joinStrings(state_.pageKey, state_.lastKey));
   return ResumePoint::Page;
 }

@@ -1,19 +1,14 @@
 // The story prompt and the story's descriptor.
 #include "runtime/errors/ErrorNumbers.h"
 #include "runtime/input/PromptedInput.h"
+#include "viewer/StoryRules.h"
 #include "viewer/Viewer.h"
 
 namespace gq {
-namespace {
-
-constexpr int kDescriptorChannel = 1;
-
-}  // namespace
 
 ResumePoint Viewer::prompt() {
   StretchScope inPrompt(stretch::Prompt);
   Console& console = services_.console;
-  ChannelService& channels = services_.channels;
   // 1.-2.
   console.locateCursor(6, 30);
   std::vector<ItemValue> answer;
@@ -31,14 +26,11 @@ ResumePoint Viewer::prompt() {
     console.clearScreen();
     endProgram();
   }
-  // 5. The descriptor's name: the story's name, a dot and the character 255.
-  assignString(state_.storyName, joinStrings(joinStrings(state_.storyName, "."), repeatChar(1, 255)));
-  // 6.-10.
+  // 5.
+  assignString(state_.storyName, descriptorFileName(state_.storyName));
+  // 6.-10. Fields read land in the state as they come.
   state_.stage = Stage::Descriptor;
-  channels.openChannel("I", kDescriptorChannel, state_.storyName, ChannelService::kDefaultRecordLength);
-  assignString(state_.pageKey, channels.readField(kDescriptorChannel));
-  assignString(state_.pageSuffix, channels.readField(kDescriptorChannel));
-  channels.closeChannels({kDescriptorChannel});
+  readStoryDescriptor(services_.channels, state_.storyName, state_.pageKey, state_.pageSuffix);
   // 11.-13.
   state_.stage = Stage::Pages;
   assignString(state_.pageKey, leftPart(state_.pageKey, 1));

@@ -45,11 +45,16 @@ std::uint16_t roundToSegment(double value) {
   return static_cast<std::uint16_t>(whole < 0 ? whole + 65536 : whole);
 }
 
-void ScreenImageLoader::loadScreenImage(const ByteString& name, std::optional<std::uint16_t> offset) {
+QualifiedName ScreenImageLoader::qualifyImageName(const ByteString& name) const {
   if (name.empty()) throw RuntimeError(err::BadFileNameOrNumber);
   if (isDeviceForm(name)) throw RuntimeError(err::IllegalFunctionCall);
   QualifiedName qualified = files_.qualifyFileName(name, ".BAS");
   if (qualified.hasWildcard) throw RuntimeError(err::BadFileName);
+  return qualified;
+}
+
+void ScreenImageLoader::loadScreenImage(const ByteString& name, std::optional<std::uint16_t> offset) {
+  const QualifiedName qualified = qualifyImageName(name);
 
   OpenImage file(files_, files_.openForReading(qualified, platform::Sharing::DenyWrite));
   HeaderBytes raw{};

@@ -21,6 +21,8 @@ class ScreenImageLoader {
 
   // With an offset, into the display segment; without, where the header says.
   void loadScreenImage(const ByteString& name, std::optional<std::uint16_t> offset);
+  // The file an image name opens (the default extension .BAS); raises 52, 5, 64 or 68.
+  QualifiedName qualifyImageName(const ByteString& name) const;
 
  private:
   FileService& files_;

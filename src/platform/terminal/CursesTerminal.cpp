@@ -5,6 +5,7 @@
 #include <term.h>
 
 #include <langinfo.h>
+#include <termios.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -15,8 +16,8 @@
 
 #include "platform/EndRequest.h"
 #include "platform/Glyphs.h"
+#include "platform/terminal/Capabilities.h"
 #include "platform/terminal/KeyMap.h"
-#include "platform/terminal/ColourIndex.h"
 
 namespace gq::platform {
 namespace {
@@ -65,6 +66,17 @@ std::vector<Sequence> xtermSequences() {
   return out;
 }
 
+// The terminal driver passes what is written as it is (no CR added before a
+// line feed): the display sends no line feeds, and the driver need not look
+// at every byte. ncurses keeps it as the program's mode.
+void sendOutputUnchanged(int fd) {
+  termios modes{};
+  if (tcgetattr(fd, &modes) != 0) return;
+  modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  tcsetattr(fd, TCSADRAIN, &modes);
+  def_prog_mode();
+}
+
 bool validCapability(const char* s) { return s != nullptr && s != reinterpret_cast<const char*>(-1); }
 
 }  // namespace
@@ -73,9 +85,16 @@ CursesTerminal::CursesTerminal(std::FILE* output, std::FILE* input) : output_(ou
   screen_ = newterm(nullptr, output, input);
   if (!screen_) throw std::runtime_error("cannot use this terminal");
   set_term(screen_);
-  utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   const char* term = std::getenv("TERM");
   linuxConsole_ = term && std::strncmp(term, "linux", 5) == 0;
+  Capabilities caps = readTerminfo();
+  if (caps.cursorAddress.empty()) {
+    endwin();
+    delscreen(screen_);
+    screen_ = nullptr;
+    throw std::runtime_error("cannot address the cursor on this terminal");
+  }
   raw();
   noecho();
   nonl();
@@ -84,47 +103,26 @@ CursesTerminal::CursesTerminal(std::FILE* output, std::FILE* input) : output_(ou
   intrflush(stdscr, FALSE);
   typeahead(-1);  // never hold back output because input is waiting
   leaveok(stdscr, FALSE);
-  setUpColours();
+  sendOutputUnchanged(fileno(output_));
   setUpKeys();
-  curs_set(0);
+  // ncurses clears the screen once and draws nothing more: waiting for a key
+  // then never redraws it.
+  refresh();
+  std::fflush(output_);
+  display_ = std::make_unique<TerminalDisplay>(fileno(output_), std::move(caps), colourMode(), utf8, linuxConsole_);
   nextBlink_ = std::chrono::steady_clock::now() + kBlinkHalfPeriod;
-  layout();
-  erase();
+  display_->cleared(LINES, COLS);
 }
 
 CursesTerminal::~CursesTerminal() { restore(); }
 
-void CursesTerminal::setUpColours() {
-  if (!has_colors() || start_color() == ERR) return;
-  if (COLORS >= 256 && COLOR_PAIRS >= 128) colours_ = ColourMode::Xterm256;
-  else if (COLORS >= 16 && COLOR_PAIRS >= 128) colours_ = ColourMode::Sixteen;
-  else if (COLORS >= 8 && COLOR_PAIRS >= 64) colours_ = ColourMode::Eight;
-  else return;
-  auto colour = [this](int cga) -> short {
-    switch (colours_) {
-      case ColourMode::Xterm256: return static_cast<short>(xterm256Index(cga));
-      case ColourMode::Sixteen: return static_cast<short>(ansiIndex(cga));
-      default: return static_cast<short>(ansiIndex(cga) & 7);
-    }
-  };
-  // Pair 0 is light grey on black, the colours of most cells.
-  assume_default_colors(colour(7), colour(0));
-  for (int bg = 0; bg < 8; ++bg)
-    for (int fg = 0; fg < 16; ++fg)
-      if (short pair = pairFor(fg, bg); pair != 0) init_pair(pair, colour(fg), colour(bg));
-}
-
-short CursesTerminal::pairFor(int fg, int bg) const {
-  int index = 0;
-  switch (colours_) {
-    case ColourMode::Mono: return 0;
-    case ColourMode::Eight: index = (ansiIndex(bg) & 7) * 8 + (ansiIndex(fg) & 7); break;
-    default: index = bg * 16 + fg; break;
-  }
-  const int greyOnBlack = colours_ == ColourMode::Eight ? ansiIndex(7) : 7;
-  if (index == greyOnBlack) return 0;
-  if (index == 0) return static_cast<short>(greyOnBlack);
-  return static_cast<short>(index);
+ColourMode CursesTerminal::colourMode() const {
+  if (!has_colors()) return ColourMode::Mono;
+  const int colours = tigetnum(const_cast<char*>("colors"));
+  if (colours >= 256) return ColourMode::Xterm256;
+  if (colours >= 16) return ColourMode::Sixteen;
+  if (colours >= 8) return ColourMode::Eight;
+  return ColourMode::Mono;
 }
 
 void CursesTerminal::setUpKeys() {
@@ -145,77 +143,7 @@ void CursesTerminal::setUpKeys() {
   if (linuxConsole_ && key_defined("\033[P") == 0) define_key("\033[P", KEY_BREAK);
 }
 
-void CursesTerminal::layout() {
-  int height = 0, width = 0;
-  getmaxyx(stdscr, height, width);
-  fits_ = height >= kRows && width >= kColumns;
-  originRow_ = fits_ ? (height - kRows) / 2 : 0;
-  originColumn_ = fits_ ? (width - kColumns) / 2 : 0;
-  for (Drawn& d : drawn_) d = Drawn{};
-}
-
-bool CursesTerminal::hasBlinkingCells() const {
-  for (std::size_t i = 1; i < cells_.size(); i += 2)
-    if (cells_[i] & 0x80) return true;
-  return false;
-}
-
-void CursesTerminal::drawCell(int index, bool force) {
-  const std::uint8_t ch = cells_[index * 2];
-  const std::uint8_t attr = cells_[index * 2 + 1];
-  const int fg = attr & 15, bg = (attr >> 4) & 7;
-  Drawn d;
-  d.glyph = (attr & 0x80) && !blinkOn_ ? U' ' : utf8_ ? glyphOf(ch) : static_cast<char32_t>(asciiGlyphOf(ch));
-  d.pair = pairFor(fg, bg);
-  if (colours_ == ColourMode::Mono) d.attrs = (bg != 0 ? A_REVERSE : 0) | (fg >= 8 ? A_BOLD : 0);
-  else if (colours_ == ColourMode::Eight && fg >= 8) d.attrs = A_BOLD;
-  if (!force && drawn_[index] == d) return;
-  drawn_[index] = d;
-  wchar_t text[2] = {static_cast<wchar_t>(d.glyph), L'\0'};
-  cchar_t cell;
-  setcchar(&cell, text, d.attrs, d.pair, nullptr);
-  mvadd_wch(originRow_ + index / kColumns, originColumn_ + index % kColumns, &cell);
-}
-
-void CursesTerminal::drawAll() {
-  if (!fits_) {
-    int height = 0, width = 0;
-    getmaxyx(stdscr, height, width);
-    std::string notice = "Glimmerquill needs a terminal of 80x25; this one is " + std::to_string(width) +
-                         "x" + std::to_string(height) + ".";
-    erase();
-    mvaddnstr(0, 0, notice.c_str(), width);
-    return;
-  }
-  for (int i = 0; i < kColumns * kRows; ++i) drawCell(i, false);
-}
-
-void CursesTerminal::placeCursor() {
-  if (fits_ && cursor_.visible) {
-    move(originRow_ + cursor_.row - 1, originColumn_ + cursor_.column - 1);
-    curs_set(1);
-  } else {
-    curs_set(0);
-  }
-}
-
-void CursesTerminal::sendCursorShape() {
-  if (!fits_ || !cursor_.visible || sentShape_ == cursor_.shape) return;
-  const bool insert = cursor_.shape == CursorShape::Insert;
-  const char* seq = linuxConsole_ ? (insert ? "\033[?4c" : "\033[?2c") : (insert ? "\033[1 q" : "\033[3 q");
-  std::fputs(seq, output_);
-  std::fflush(output_);
-  sentShape_ = cursor_.shape;
-}
-
-void CursesTerminal::present(VisibleCells cells, const CursorState& cursor) {
-  std::copy(cells.begin(), cells.end(), cells_.begin());
-  cursor_ = cursor;
-  drawAll();
-  placeCursor();
-  refresh();
-  sendCursorShape();
-}
+void CursesTerminal::present(VisibleCells cells, const CursorState& cursor) { display_->present(cells, cursor); }
 
 void CursesTerminal::beep() { ::beep(); }
 
@@ -258,13 +186,10 @@ void CursesTerminal::decodeKeyCode(int code) {
   std::optional<KeyEvent> key;
   switch (code) {
     case KEY_RESIZE:
-      layout();
+      display_->release();
       clear();
-      drawAll();
-      placeCursor();
       refresh();
-      sentShape_.reset();
-      sendCursorShape();
+      display_->cleared(LINES, COLS);
       return;
     case KEY_HOME: case KEY_A1: key = blockKey(BlockKey::Home, kNoModifier); break;
     case KEY_UP: key = blockKey(BlockKey::Up, kNoModifier); break;
@@ -313,7 +238,7 @@ std::optional<KeyEvent> CursesTerminal::pollKey() {
 void CursesTerminal::waitForKey() {
   while (keys_.empty() && !endRequested()) {
     int timeoutMs = -1;
-    const bool blinking = fits_ && hasBlinkingCells();
+    const bool blinking = display_->blinking();
     if (blinking) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
           nextBlink_ - std::chrono::steady_clock::now());
@@ -321,12 +246,8 @@ void CursesTerminal::waitForKey() {
     }
     if (readInput(timeoutMs) || !blinking) continue;
     if (std::chrono::steady_clock::now() >= nextBlink_) {
-      blinkOn_ = !blinkOn_;
       nextBlink_ = std::chrono::steady_clock::now() + kBlinkHalfPeriod;
-      for (int i = 0; i < kColumns * kRows; ++i)
-        if (cells_[i * 2 + 1] & 0x80) drawCell(i, false);
-      placeCursor();
-      refresh();
+      display_->blink();
     }
   }
 }
@@ -341,12 +262,7 @@ void CursesTerminal::flushKeys() {
 void CursesTerminal::restore() {
   if (restored_ || !screen_) return;
   restored_ = true;
-  curs_set(1);
-  refresh();
-  if (sentShape_) {
-    std::fputs(linuxConsole_ ? "\033[?0c" : "\033[0 q", output_);
-    std::fflush(output_);
-  }
+  display_->leave();
   endwin();
   delscreen(screen_);
   screen_ = nullptr;

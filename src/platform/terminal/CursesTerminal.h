@@ -4,15 +4,19 @@
 #include <cstdio>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "platform/Terminal.h"
+#include "platform/terminal/ColourScheme.h"
+#include "platform/terminal/TerminalDisplay.h"
 
 struct screen;
 
 namespace gq::platform {
 
-// The 80x25 display and the PC keyboard on a real terminal, through ncursesw.
+// The 80x25 display and the PC keyboard on a real terminal: ncursesw for the
+// terminal's modes and the keys, an own display for what is drawn.
 class CursesTerminal : public Terminal {
  public:
   // Takes over the terminal behind the two streams (normally the process's
@@ -29,23 +33,8 @@ class CursesTerminal : public Terminal {
   void restore() override;
 
  private:
-  enum class ColourMode { Mono, Eight, Sixteen, Xterm256 };
-  struct Drawn {
-    char32_t glyph = 0;
-    short pair = -1;
-    unsigned attrs = 0;
-    bool operator==(const Drawn&) const = default;
-  };
-
-  void setUpColours();
+  ColourMode colourMode() const;
   void setUpKeys();
-  short pairFor(int fg, int bg) const;
-  void drawAll();
-  void drawCell(int index, bool force);
-  void placeCursor();
-  void sendCursorShape();
-  void layout();
-  bool hasBlinkingCells() const;
   // Reads what the terminal sent, decoding it into keys; false on timeout.
   bool readInput(int timeoutMs);
   void decodeChar(wint_t ch);
@@ -54,17 +43,9 @@ class CursesTerminal : public Terminal {
 
   screen* screen_ = nullptr;
   std::FILE* output_;
-  ColourMode colours_ = ColourMode::Mono;
-  bool utf8_ = false;
   bool linuxConsole_ = false;
   bool restored_ = false;
-  std::array<std::uint8_t, kVisibleBytes> cells_{};
-  std::array<Drawn, kVisibleBytes / 2> drawn_{};
-  CursorState cursor_;
-  std::optional<CursorShape> sentShape_;
-  bool fits_ = true;
-  int originRow_ = 0, originColumn_ = 0;
-  bool blinkOn_ = true;
+  std::unique_ptr<TerminalDisplay> display_;
   std::chrono::steady_clock::time_point nextBlink_;
   std::deque<KeyEvent> keys_;
   std::map<int, std::optional<KeyEvent>> keyCodes_;

@@ -1,0 +1,34 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace gq::platform {
+
+// What the terminal can do, as its terminfo entry says: the strings the
+// presentation sends (empty when the terminal lacks one) and three flags.
+struct Capabilities {
+  std::string cursorAddress;    // cup: row, column
+  std::string columnAddress;    // hpa: column
+  std::string cursorRight;      // cuf1
+  std::string parmRight;        // cuf: how far
+  std::string eraseChars;       // ech: how many
+  std::string clearToLineEnd;   // el
+  std::string hideCursor;       // civis
+  std::string showCursor;       // cnorm
+  std::string resetAttributes;  // sgr0
+  bool autoMargins = false;     // am: writing the last column moves to the next row
+  bool lateWrap = false;        // xenl: ... only when the next glyph comes
+  bool backColourErase = false; // bce: erasing paints the current background
+};
+
+// The capabilities of the terminal ncurses has set up.
+Capabilities readTerminfo();
+
+// A parameterised capability with its parameters filled in.
+std::string formatCapability(const std::string& capability, int first, int second = 0);
+
+// The string without its padding delays ($<5>, $<2*/>): a pseudo-terminal
+// needs none.
+std::string withoutPadding(std::string_view capability);
+
+}  // namespace gq::platform

@@ -1,0 +1,206 @@
+#include "platform/terminal/FrameWriter.h"
+
+#include <cstring>
+
+namespace gq::platform {
+namespace {
+
+std::size_t cellIndex(int row, int column) { return static_cast<std::size_t>(row * kColumns + column); }
+
+}  // namespace
+
+FrameWriter::FrameWriter(const Capabilities& caps, const ColourScheme& scheme, const GlyphCodes& glyphs)
+    : caps_(caps),
+      scheme_(scheme),
+      glyphs_(glyphs),
+      moves_(caps),
+      buffer_(65536, '\0'),
+      at_(buffer_.data()),
+      end_(buffer_.data() + buffer_.size()) {
+  // A step is a move, a pen change and a glyph, or an erase: each string at
+  // most once, with room for the numbers put in and the longest SGR.
+  stepRoom_ = 256 + caps.cursorAddress.size() + caps.columnAddress.size() + caps.cursorRight.size() +
+              caps.parmRight.size() + caps.eraseChars.size() + caps.clearToLineEnd.size() +
+              caps.resetAttributes.size();
+  cleared({0, 0}, kRows, kColumns);
+}
+
+void FrameWriter::cleared(Position origin, int rows, int columns) {
+  origin_ = origin;
+  rows_ = rows;
+  columns_ = columns;
+  shown_.fill(FrameCell{glyphs_.canonical(' '), Pen{}});
+  penKnown_ = false;
+  cursor_.reset();
+  wrapsTo_.reset();
+}
+
+void FrameWriter::room(std::size_t bytes) {
+  if (static_cast<std::size_t>(end_ - at_) >= bytes) return;
+  const std::size_t used = static_cast<std::size_t>(at_ - buffer_.data());
+  buffer_.resize(std::max(buffer_.size() * 2, used + bytes));
+  at_ = buffer_.data() + used;
+  end_ = buffer_.data() + buffer_.size();
+}
+
+void FrameWriter::put(std::string_view bytes) {
+  std::memcpy(at_, bytes.data(), bytes.size());
+  at_ += bytes.size();
+}
+
+void FrameWriter::draw(const Frame& wanted) {
+  findChanges(shown_, wanted, spans_);
+  for (std::size_t s = 0; s < spans_.size(); ++s) {
+    const Span span = spans_[s];
+    const bool laterInRow = s + 1 < spans_.size() && spans_[s + 1].row == span.row;
+    for (int column = span.first; column <= span.last;) {
+      const FrameCell& cell = wanted[cellIndex(span.row, column)];
+      if (glyphs_.blank(cell.glyph)) {
+        if (const int count = erasable(wanted, span, column, laterInRow)) {
+          erase(span.row, column, count, cell);
+          column += count;
+          continue;
+        }
+      }
+      const Position at = onTerminal(span.row, column);
+      if (cursor_ != at && wrapsTo_ != at) travel(span.row, column, &cell.pen);
+      putCell(span.row, column, cell);
+      ++column;
+    }
+  }
+}
+
+void FrameWriter::placeCursor(int row, int column) { travel(row, column, nullptr); }
+
+void FrameWriter::text(Position at, std::string_view ascii) {
+  room(stepRoom_ + ascii.size());
+  setPen(Pen{});
+  moveTo(at);
+  put(ascii);
+  const int end = at.column + static_cast<int>(ascii.size());
+  if (end < columns_) cursor_ = Position{at.row, end};
+  else cursor_.reset();
+}
+
+void FrameWriter::resetPen() {
+  if (penKnown_ && pen_ == Pen{}) return;
+  room(stepRoom_);
+  put(caps_.resetAttributes);
+  pen_ = Pen{};
+  penKnown_ = true;
+}
+
+void FrameWriter::add(std::string_view sequence) {
+  room(sequence.size());
+  put(sequence);
+}
+
+void FrameWriter::setPen(const Pen& pen) {
+  if (penKnown_ && pen_ == pen) return;
+  if (!penKnown_) {
+    put(caps_.resetAttributes);
+    pen_ = Pen{};
+    penKnown_ = true;
+  }
+  at_ += scheme_.write(pen_, pen, at_);
+  pen_ = pen;
+}
+
+std::size_t FrameWriter::penCost(const Pen& to) const {
+  return penKnown_ ? scheme_.changeLength(pen_, to) : caps_.resetAttributes.size() + scheme_.changeLength(Pen{}, to);
+}
+
+void FrameWriter::travel(int row, int column, const Pen* next) {
+  const Position to = onTerminal(row, column);
+  if (cursor_ == to) return;
+  const std::string_view move = moves_.between(cursor_, to);
+  if (cursor_ && cursor_->row == to.row && cursor_->column < to.column && cursor_->column >= origin_.column &&
+      to.column - cursor_->column <= static_cast<int>(move.size())) {
+    // Writing the cells in between again may be shorter than the move; as
+    // short, it is preferred: plain glyphs rather than a sequence.
+    const int from = cursor_->column - origin_.column;
+    const std::size_t budget = move.size() + (next ? penCost(*next) : 0);
+    std::size_t cost = 0;
+    Pen pen = pen_;
+    bool known = penKnown_;
+    for (int c = from; c < column && cost <= budget; ++c) {
+      const FrameCell& cell = shown_[cellIndex(row, c)];
+      cost += (known ? scheme_.changeLength(pen, cell.pen) : penCost(cell.pen)) + glyphs_.bytes(cell.glyph).size();
+      pen = cell.pen;
+      known = true;
+    }
+    if (next && cost <= budget) cost += known ? scheme_.changeLength(pen, *next) : penCost(*next);
+    if (cost <= budget) {
+      for (int c = from; c < column; ++c) putCell(row, c, shown_[cellIndex(row, c)]);
+      return;
+    }
+  }
+  moveTo(to);
+}
+
+void FrameWriter::moveTo(Position to) {
+  room(stepRoom_);
+  put(moves_.between(cursor_, to));
+  cursor_ = to;
+  wrapsTo_.reset();
+}
+
+void FrameWriter::putCell(int row, int column, const FrameCell& cell) {
+  const Position at = onTerminal(row, column);
+  shown_[cellIndex(row, column)] = cell;
+  // Without the late wrap, writing the last cell of the terminal scrolls it.
+  if (caps_.autoMargins && !caps_.lateWrap && at.row == rows_ - 1 && at.column == columns_ - 1) return;
+  room(stepRoom_);
+  setPen(cell.pen);
+  at_ += glyphs_.write(cell.glyph, at_);
+  wrapsTo_.reset();
+  if (at.column + 1 < columns_) {
+    cursor_ = Position{at.row, at.column + 1};
+  } else {
+    // At the right edge the cursor waits there, and the next glyph goes to
+    // the start of the next row; where it is for anything else depends on
+    // the terminal.
+    cursor_.reset();
+    if (caps_.autoMargins && caps_.lateWrap && at.row + 1 < rows_) wrapsTo_ = Position{at.row + 1, 0};
+  }
+}
+
+bool FrameWriter::eraseReachesTheEdge(int column, int count) const {
+  return column + count == kColumns && origin_.column + kColumns == columns_ && !caps_.clearToLineEnd.empty();
+}
+
+int FrameWriter::erasable(const Frame& wanted, const Span& span, int column, bool laterInRow) {
+  const FrameCell& cell = wanted[cellIndex(span.row, column)];
+  if (cell.pen.reverse) return 0;
+  if (!caps_.backColourErase && cell.pen.bg != Pen::kDefaultColour) return 0;
+  int count = 1;
+  while (column + count <= span.last && wanted[cellIndex(span.row, column + count)] == cell) ++count;
+  std::size_t cost = 0;
+  if (eraseReachesTheEdge(column, count)) {
+    cost = caps_.clearToLineEnd.size();
+  } else if (!caps_.eraseChars.empty() && count >= 4) {  // no erase is shorter than four blanks
+    cost = eraseChars(count).size();
+    // The cursor stays where erasing began: one more move when the row goes on.
+    if (column + count <= span.last || laterInRow)
+      cost += moves_.between(onTerminal(span.row, column), onTerminal(span.row, column + count)).size();
+  } else {
+    return 0;
+  }
+  return cost < static_cast<std::size_t>(count) * glyphs_.bytes(cell.glyph).size() ? count : 0;
+}
+
+std::string_view FrameWriter::eraseChars(int count) {
+  auto it = eraseChars_.find(count);
+  if (it == eraseChars_.end()) it = eraseChars_.emplace(count, formatCapability(caps_.eraseChars, count)).first;
+  return it->second;
+}
+
+void FrameWriter::erase(int row, int column, int count, const FrameCell& cell) {
+  travel(row, column, &cell.pen);
+  room(stepRoom_);
+  setPen(cell.pen);
+  put(eraseReachesTheEdge(column, count) ? std::string_view(caps_.clearToLineEnd) : eraseChars(count));
+  for (int c = column; c < column + count; ++c) shown_[cellIndex(row, c)] = cell;
+}
+
+}  // namespace gq::platform

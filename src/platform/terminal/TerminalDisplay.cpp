@@ -1,0 +1,132 @@
+#include "platform/terminal/TerminalDisplay.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/EndRequest.h"
+
+namespace gq::platform {
+namespace {
+
+// All of it, unless the terminal is gone or the program is asked to end.
+void writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EINTR && !endRequested()) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd p{fd, POLLOUT, 0};
+      if (poll(&p, 1, -1) < 0 && errno != EINTR) return;
+    } else {
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+TerminalDisplay::TerminalDisplay(int fd, Capabilities caps, ColourMode colours, bool utf8, bool linuxConsole)
+    : fd_(fd),
+      caps_(std::move(caps)),
+      scheme_(colours),
+      glyphs_(utf8),
+      writer_(caps_, scheme_, glyphs_),
+      linuxConsole_(linuxConsole) {
+  for (int attr = 0; attr < 256; ++attr) pens_[static_cast<std::size_t>(attr)] = scheme_.penOf(static_cast<std::uint8_t>(attr));
+}
+
+void TerminalDisplay::cleared(int rows, int columns) {
+  rows_ = rows;
+  columns_ = columns;
+  fits_ = rows >= kRows && columns >= kColumns;
+  const Position origin = fits_ ? Position{(rows - kRows) / 2, (columns - kColumns) / 2} : Position{};
+  writer_.cleared(origin, rows, columns);
+  noticeShown_ = false;
+  sentShape_.reset();
+  show();
+}
+
+void TerminalDisplay::present(VisibleCells cells, const CursorState& cursor) {
+  std::copy(cells.begin(), cells.end(), cells_.begin());
+  cursor_ = cursor;
+  presented_ = true;
+  blinkingCells_ = false;
+  for (std::size_t i = 1; i < cells_.size(); i += 2) blinkingCells_ |= (cells_[i] & 0x80) != 0;
+  show();
+}
+
+void TerminalDisplay::blink() {
+  blinkOn_ = !blinkOn_;
+  show();
+}
+
+void TerminalDisplay::release() {
+  writer_.resetPen();
+  send();
+}
+
+void TerminalDisplay::leave() {
+  writer_.resetPen();
+  if (shapeChanged_) writer_.add(linuxConsole_ ? "\033[?0c" : "\033[0 q");
+  if (cursorShown_ != true) writer_.add(caps_.showCursor);
+  cursorShown_ = true;
+  send();
+}
+
+void TerminalDisplay::render(Frame& frame) const {
+  const std::uint8_t blank = glyphs_.canonical(' ');
+  for (std::size_t i = 0; i < frame.size(); ++i) {
+    const std::uint8_t code = cells_[2 * i], attr = cells_[2 * i + 1];
+    frame[i].glyph = (attr & 0x80) && !blinkOn_ ? blank : glyphs_.canonical(code);
+    frame[i].pen = pens_[attr];
+  }
+}
+
+void TerminalDisplay::show() {
+  if (!fits_) {
+    if (!noticeShown_) {
+      std::string notice = "Glimmerquill needs a terminal of 80x25; this one is " + std::to_string(columns_) + "x" +
+                           std::to_string(rows_) + ".";
+      notice.resize(std::min(notice.size(), static_cast<std::size_t>(std::max(columns_, 0))));
+      writer_.text({0, 0}, notice);
+      noticeShown_ = true;
+    }
+  } else if (presented_) {
+    render(frame_);
+    writer_.draw(frame_);
+  }
+  showCursor();
+  send();
+}
+
+void TerminalDisplay::showCursor() {
+  if (!fits_ || !cursor_.visible) {
+    if (cursorShown_ != false) writer_.add(caps_.hideCursor);
+    cursorShown_ = false;
+    return;
+  }
+  writer_.placeCursor(cursor_.row - 1, cursor_.column - 1);
+  if (cursorShown_ != true) {
+    writer_.add(caps_.showCursor);
+    sentShape_.reset();  // showing the cursor may give it the terminal's own shape again
+  }
+  cursorShown_ = true;
+  if (sentShape_ != cursor_.shape) {
+    const bool insert = cursor_.shape == CursorShape::Insert;
+    writer_.add(linuxConsole_ ? (insert ? "\033[?4c" : "\033[?2c") : (insert ? "\033[1 q" : "\033[3 q"));
+    sentShape_ = cursor_.shape;
+    shapeChanged_ = true;
+  }
+}
+
+void TerminalDisplay::send() {
+  if (!writer_.output().empty()) writeAll(fd_, writer_.output());
+  writer_.takeOutput();
+}
+
+}  // namespace gq::platform

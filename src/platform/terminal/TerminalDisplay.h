@@ -1,0 +1,60 @@
+#pragma once
+#include <array>
+#include <optional>
+#include <string>
+
+#include "platform/Terminal.h"
+#include "platform/terminal/Capabilities.h"
+#include "platform/terminal/ColourScheme.h"
+#include "platform/terminal/FrameWriter.h"
+#include "platform/terminal/GlyphCodes.h"
+
+namespace gq::platform {
+
+// The 80x25 cells on a terminal reached through a file descriptor: centred
+// in a larger terminal, a notice in a smaller one, blinking cells blinking,
+// the cursor shown where and how it is wanted. Each frame is one write.
+class TerminalDisplay {
+ public:
+  TerminalDisplay(int fd, Capabilities caps, ColourMode colours, bool utf8, bool linuxConsole);
+
+  // The terminal was cleared and is rows x columns now: everything is drawn again.
+  void cleared(int rows, int columns);
+  void present(VisibleCells cells, const CursorState& cursor);
+  // Whether some shown cell blinks.
+  bool blinking() const { return fits_ && blinkingCells_; }
+  // The other half of the blink period: only the blinking cells change.
+  void blink();
+  // The terminal's own colours again, before another writer uses it.
+  void release();
+  // The terminal's own colours, cursor and cursor shape: the end.
+  void leave();
+
+ private:
+  void show();
+  void render(Frame& frame) const;
+  void showCursor();
+  void send();
+
+  int fd_;
+  Capabilities caps_;
+  ColourScheme scheme_;
+  GlyphCodes glyphs_;
+  FrameWriter writer_;
+  bool linuxConsole_;
+  std::array<Pen, 256> pens_;
+  std::array<std::uint8_t, kVisibleBytes> cells_{};
+  bool presented_ = false;
+  bool blinkingCells_ = false;
+  bool blinkOn_ = true;
+  CursorState cursor_;
+  int rows_ = kRows, columns_ = kColumns;
+  bool fits_ = true;
+  bool noticeShown_ = false;
+  std::optional<bool> cursorShown_;  // none: not known
+  std::optional<CursorShape> sentShape_;  // none: the terminal's own, or not known
+  bool shapeChanged_ = false;             // some shape was sent: the end sends the user's back
+  Frame frame_{};
+};
+
+}  // namespace gq::platform

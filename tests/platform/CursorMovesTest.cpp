@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "platform/TerminalFixtures.h"
+#include "platform/terminal/CursorMoves.h"
+
+namespace gq::platform {
+namespace {
+
+TEST(CursorMoves, TheShortestMoveTheTerminalHas) {
+  struct Case {
+    const char* name;
+    std::optional<Position> from;
+    Position to;
+    std::string move;
+  };
+  const Case cases[] = {
+      {"from an unknown place: absolute", std::nullopt, {2, 9}, "\033[3;10H"},
+      {"already there", Position{2, 9}, {2, 9}, ""},
+      {"one right", Position{2, 9}, {2, 10}, "\033[C"},
+      {"a few right", Position{2, 9}, {2, 14}, "\033[5C"},
+      {"far right: the column move is as long", Position{2, 0}, {2, 60}, "\033[61G"},
+      {"far right in a wide terminal: the relative move is shorter", Position{2, 99}, {2, 105}, "\033[6C"},
+      {"left: the column", Position{2, 9}, {2, 3}, "\033[4G"},
+      {"another row: absolute", Position{2, 9}, {3, 9}, "\033[4;10H"},
+  };
+  const Capabilities caps = test::xtermCapabilities();
+  CursorMoves moves(caps);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(moves.between(c.from, c.to), c.move);
+    EXPECT_EQ(moves.between(c.from, c.to), c.move) << "kept and given again";
+  }
+}
+
+TEST(CursorMoves, OnlyWhatTheTerminalHasIsUsed) {
+  Capabilities caps = test::xtermCapabilities();
+  caps.cursorRight.clear();
+  caps.columnAddress.clear();
+  CursorMoves moves(caps);
+  EXPECT_EQ(moves.between(Position{0, 0}, {0, 1}), "\033[1C");
+  EXPECT_EQ(moves.between(Position{0, 5}, {0, 1}), "\033[1;2H");
+}
+
+TEST(Capabilities, PaddingIsDropped) {
+  struct Case {
+    std::string capability, sent;
+  };
+  const Case cases[] = {
+      {"\033[m$<2>", "\033[m"},       {"$<5*/>\033[H", "\033[H"}, {"\033[K$<1.5>", "\033[K"},
+      {"cost $<x> stays", "cost $<x> stays"}, {"$<3", "$<3"},      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(withoutPadding(c.capability), c.sent) << c.capability;
+  EXPECT_EQ(formatCapability("\033[%i%p1%d;%p2%dH$<5>", 4, 9), "\033[5;10H");
+  EXPECT_EQ(formatCapability("", 4, 9), "");
+}
+
+}  // namespace
+}  // namespace gq::platform

@@ -2,130 +2,32 @@
 // same page rendered as ANSI (the floor), and the processor time spent
 // waiting at a page.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
+#include <vector>
 
+#include "Pictures.h"
+#include "PtyScreen.h"
+#include "RunLengthBound.h"
 #include "e2e/PtySession.h"
 #include "e2e/Screens.h"
-#include "platform/Glyphs.h"
-#include "support/ScreenData.h"
 #include "support/TempDir.h"
 
 namespace {
 
+using gq::bench::CatInPty;
+using gq::bench::PtyScreen;
 using gq::test::ScreenData;
 using Clock = std::chrono::steady_clock;
 
-// Busy art: every cell its own glyph and colours, no blinking.
-ScreenData busyPage(unsigned seed, std::uint8_t blink = 0) {
-  ScreenData page;
-  unsigned x = seed * 2654435761u + 1;
-  for (int row = 1; row <= 25; ++row)
-    for (int column = 1; column <= 80; ++column) {
-      x = x * 1103515245u + 12345u;
-      page.put(row, column, static_cast<std::uint8_t>(33 + (x >> 16) % 200),
-               static_cast<std::uint8_t>((((x >> 8) % 128) & 0x7F) | blink));
-    }
-  return page;
-}
-
-void appendUtf8(std::string& out, char32_t g) {
-  if (g < 0x80) out += static_cast<char>(g);
-  else if (g < 0x800) out += {static_cast<char>(0xC0 | g >> 6), static_cast<char>(0x80 | (g & 0x3F))};
-  else
-    out += {static_cast<char>(0xE0 | g >> 12), static_cast<char>(0x80 | ((g >> 6) & 0x3F)),
-            static_cast<char>(0x80 | (g & 0x3F))};
-}
-
-// The page run-length encoded as ANSI: a cursor move a row, an SGR only for the
-// colour component that changes, the glyphs in UTF-8.
-std::string ansiOf(const ScreenData& page) {
-  std::string out;
-  int fg = -1, bg = -1;
-  for (int row = 1; row <= 25; ++row) {
-    out += "\033[" + std::to_string(row) + "H";
-    for (int column = 1; column <= 80; ++column) {
-      const std::uint8_t attr = page.attrAt(row, column);
-      const int f = gq::test::kXtermOfCga[attr & 15], b = gq::test::kXtermOfCga[(attr >> 4) & 7];
-      if (f != fg && b != bg) out += "\033[38;5;" + std::to_string(f) + ";48;5;" + std::to_string(b) + "m";
-      else if (f != fg) out += "\033[38;5;" + std::to_string(f) + "m";
-      else if (b != bg) out += "\033[48;5;" + std::to_string(b) + "m";
-      fg = f;
-      bg = b;
-      appendUtf8(out, gq::platform::glyphOf(page.charAt(row, column)));
-    }
-  }
-  return out;
-}
-
-// `cat` in a pseudo-terminal, fed through a pipe; its output read into an emulator.
-class CatInPty {
- public:
-  CatInPty() {
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    int input[2];
-    if (pipe(input) != 0) std::abort();
-    child_ = forkpty(&master_, nullptr, nullptr, &size);
-    if (child_ == 0) {
-      dup2(input[0], 0);
-      close(input[1]);
-      termios modes{};
-      tcgetattr(1, &modes);
-      cfmakeraw(&modes);
-      tcsetattr(1, TCSANOW, &modes);
-      execlp("cat", "cat", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(input[0]);
-    feed_ = input[1];
-    vt_ = vterm_new(25, 80);
-    vterm_set_utf8(vt_, 1);
-    screen_ = vterm_obtain_screen(vt_);
-    vterm_screen_reset(screen_, 1);
-  }
-  ~CatInPty() {
-    close(feed_);
-    kill(child_, SIGTERM);
-    waitpid(child_, nullptr, 0);
-    close(master_);
-    vterm_free(vt_);
-  }
-  // Sends the frame, and reads until `bytes` have come back.
-  void show(const std::string& frame) {
-    if (write(feed_, frame.data(), frame.size()) != static_cast<ssize_t>(frame.size())) std::abort();
-    std::size_t got = 0;
-    char buffer[65536];
-    while (got < frame.size()) {
-      pollfd p{master_, POLLIN, 0};
-      poll(&p, 1, 1000);
-      const ssize_t n = read(master_, buffer, sizeof buffer);
-      if (n <= 0) std::abort();
-      vterm_input_write(vt_, buffer, static_cast<std::size_t>(n));
-      got += static_cast<std::size_t>(n);
-    }
-  }
-
- private:
-  pid_t child_ = -1;
-  int master_ = -1, feed_ = -1;
-  VTerm* vt_ = nullptr;
-  VTermScreen* screen_ = nullptr;
-};
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 void BM_CatOfThePageAsAnsi(benchmark::State& state) {
-  const std::string frames[2] = {ansiOf(busyPage(1)), ansiOf(busyPage(2))};
+  const std::string frames[2] = {gq::bench::ansiOf(gq::bench::busyPage(1)), gq::bench::ansiOf(gq::bench::busyPage(2))};
   CatInPty cat;
   int turn = 0;
   for (auto _ : state) cat.show(frames[++turn % 2]);
@@ -133,11 +35,11 @@ void BM_CatOfThePageAsAnsi(benchmark::State& state) {
 }
 
 struct Story {
-  Story(std::uint8_t blink = 0) {
+  explicit Story(std::uint8_t blink = 0) {
     dir.write("INTRO.GQL", gq::test::screenImage(ScreenData('%', 0x5F).bytes));
     dir.write("BENCH.\xFF", "A\r\n.GQL\r\n");
-    pages[0] = busyPage(1, blink);
-    pages[1] = busyPage(2, blink);
+    pages[0] = gq::bench::busyPage(1, blink);
+    pages[1] = gq::bench::busyPage(2, blink);
     dir.write("A.GQL", gq::test::screenImage(pages[0].bytes));
     dir.write("A1.GQL", gq::test::screenImage(pages[1].bytes));
   }
@@ -154,7 +56,32 @@ struct Story {
 // From the key written to the page's last byte read: "1" to the second page,
 // "%" back to the first. The bytes of each turn are learnt first, untimed, by
 // waiting for the page itself; the timed turns then wait for that many bytes,
-// as the floor waits for the bytes `cat` was given.
+// as the floor waits for the bytes `cat` was given. Both read the terminal
+// the same way (PtyScreen), and the floor is measured again in the same run
+// for the ratio: after every block of turns, as many shows of the same pages.
+// The ratio is of the medians, which a busy machine disturbs least.
+constexpr int kBlock = 50;
+
+void catShows(CatInPty& cat, const std::string (&frames)[2], int shows, std::vector<double>& seconds) {
+  for (int show = 1; show <= shows; ++show) {
+    const Clock::time_point start = Clock::now();
+    cat.show(frames[show % 2]);
+    seconds.push_back(secondsSince(start));
+  }
+}
+
+double mean(const std::vector<double>& values) {
+  double sum = 0;
+  for (double v : values) sum += v;
+  return values.empty() ? 0 : sum / static_cast<double>(values.size());
+}
+
+double median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::nth_element(values.begin(), values.begin() + static_cast<long>(values.size() / 2), values.end());
+  return values[values.size() / 2];
+}
+
 void BM_PageTurnOfTheViewer(benchmark::State& state) {
   Story story;
   gq::test::PtySession s(story.dir.path());
@@ -167,18 +94,32 @@ void BM_PageTurnOfTheViewer(benchmark::State& state) {
     s.waitFor([] { return false; }, std::chrono::milliseconds(200));  // nothing more comes
     bytesOfTurn[turn % 2] = s.output().size() - before;
   }
+  PtyScreen screen;
+  screen.feed(s.output());
+  const std::string frames[2] = {gq::bench::ansiOf(story.pages[0]), gq::bench::ansiOf(story.pages[1])};
+  CatInPty cat;
+  std::vector<double> turnSeconds, catSeconds;
   int turn = 0;
   for (auto _ : state) {
     ++turn;
-    const std::size_t until = s.output().size() + bytesOfTurn[turn % 2];
+    const Clock::time_point start = Clock::now();
     s.send(turn % 2 ? "1" : "%");
-    if (!s.waitFor([&] { return s.output().size() >= until; })) std::abort();
+    screen.readFrom(s.masterFd(), bytesOfTurn[turn % 2]);
+    const double seconds = secondsSince(start);
+    state.SetIterationTime(seconds);
+    turnSeconds.push_back(seconds);
+    if (turn % kBlock == 0) catShows(cat, frames, kBlock, catSeconds);
   }
-  if (!gq::test::pageShown(s, story.pages[turn % 2])) state.SkipWithError("the page was not shown");
-  const double rle = static_cast<double>(ansiOf(story.pages[1]).size());
+  catShows(cat, frames, turn % kBlock, catSeconds);
+  if (!screen.shows(gq::bench::shownCells(story.pages[turn % 2].bytes))) state.SkipWithError("the page was not shown");
+  const double rle = static_cast<double>(frames[1].size());
   state.counters["bytes"] = static_cast<double>(bytesOfTurn[1]);
   state.counters["rle_bytes"] = rle;
   state.counters["bytes/rle"] = static_cast<double>(bytesOfTurn[1]) / rle;
+  state.counters["median_us"] = median(turnSeconds) * 1e6;
+  state.counters["cat_median_us"] = median(catSeconds) * 1e6;
+  state.counters["time/cat"] = median(turnSeconds) / median(catSeconds);
+  state.counters["mean/cat_mean"] = mean(turnSeconds) / mean(catSeconds);
   s.send("q");
 }
 
@@ -211,7 +152,7 @@ void BM_WaitingAtAPage(benchmark::State& state) {
 }
 
 BENCHMARK(BM_CatOfThePageAsAnsi)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(BM_PageTurnOfTheViewer)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_PageTurnOfTheViewer)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseManualTime();
 BENCHMARK(BM_WaitingAtAPage)->Arg(0)->Arg(1)->ArgName("blink")->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,143 +1,195 @@
-// Bytes and time the terminal backend spends presenting the screen, against a
-// naive repaint that sends every cell with its own colour sequence.
+// The bytes and time the terminal backend spends presenting, each figure
+// beside its bound: a change of the whole picture (busy art, a drawn scene),
+// one line, nothing, and a blink phase of about a thousand cells. The
+// backend runs in this process on a pseudo-terminal in a UTF-8 locale, and
+// a thread reads the terminal all the while, as a terminal would.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
+#include <atomic>
+#include <chrono>
+#include <clocale>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
-#include "platform/Glyphs.h"
+#include "Pictures.h"
+#include "PtyScreen.h"
+#include "RunLengthBound.h"
 #include "platform/terminal/CursesTerminal.h"
-#include "platform/terminal/ColourIndex.h"
 
 namespace {
 
-using gq::platform::kVisibleBytes;
-using Cells = std::array<std::uint8_t, kVisibleBytes>;
+using gq::bench::ScreenData;
+using gq::bench::Shown;
+using gq::bench::shownCells;
+using Clock = std::chrono::steady_clock;
 
-// A picture of varied glyphs and colours, different for each seed.
-Cells picture(unsigned seed) {
-  Cells cells{};
-  unsigned x = seed * 2654435761u + 1;
-  for (std::size_t i = 0; i < cells.size(); i += 2) {
-    x = x * 1103515245u + 12345u;
-    const std::size_t cell = i / 2;
-    cells[i] = static_cast<std::uint8_t>(32 + (x >> 16) % 200);
-    // Runs of a few cells share their colours, as drawn pictures do.
-    cells[i + 1] = static_cast<std::uint8_t>(((cell / 7 + seed) * 37) & 0x7F);
-  }
-  return cells;
-}
-
-std::string naiveRepaint(const Cells& cells) {
-  std::string out;
-  for (int row = 0; row < 25; ++row) {
-    out += "\033[" + std::to_string(row + 1) + ";1H";
-    for (int column = 0; column < 80; ++column) {
-      const std::size_t at = gq::platform::cellOffset(row + 1, column + 1);
-      const int attr = cells[at + 1];
-      out += "\033[38;5;" + std::to_string(gq::platform::xterm256Index(attr & 15)) + ";48;5;" +
-             std::to_string(gq::platform::xterm256Index((attr >> 4) & 7)) + "m";
-      const char32_t g = gq::platform::glyphOf(cells[at]);
-      if (g < 0x80) out += static_cast<char>(g);
-      else if (g < 0x800) out += {static_cast<char>(0xC0 | g >> 6), static_cast<char>(0x80 | (g & 0x3F))};
-      else
-        out += {static_cast<char>(0xE0 | g >> 12), static_cast<char>(0x80 | ((g >> 6) & 0x3F)),
-                static_cast<char>(0x80 | (g & 0x3F))};
-    }
-  }
-  return out;
-}
-
-// The backend on a pseudo-terminal whose output is counted.
-struct Rig {
+// The backend on a pseudo-terminal whose output is read, counted and shown on
+// an emulated screen by a thread of its own.
+class Rig {
+ public:
   Rig() {
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    int slave = -1;
-    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) std::abort();
-    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+    std::setlocale(LC_ALL, "C.UTF-8");
     setenv("TERM", "xterm-256color", 1);
-    out = fdopen(slave, "w");
-    in = fdopen(dup(slave), "r");
-    terminal = std::make_unique<gq::platform::CursesTerminal>(out, in);
-    drain();
+    winsize size = gq::bench::screenSize();
+    int slave = -1;
+    if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) std::abort();
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    out_ = fdopen(slave, "w");
+    in_ = fdopen(dup(slave), "r");
+    reader_ = std::thread([this] { read(); });
+    terminal = std::make_unique<gq::platform::CursesTerminal>(out_, in_);
+    settle();
   }
   ~Rig() {
     terminal->restore();
-    drain();
-    std::fclose(out);
-    std::fclose(in);
-    close(master);
+    settle();
+    stop_ = true;
+    reader_.join();
+    std::fclose(out_);
+    std::fclose(in_);
+    close(master_);
   }
-  std::size_t drain() {
-    std::size_t total = 0;
-    char buffer[65536];
+  // The bytes read so far, once none has come for a while.
+  std::size_t settle() {
+    std::size_t seen = received_;
     for (;;) {
-      pollfd p{master, POLLIN, 0};
-      if (poll(&p, 1, 0) <= 0) return total;
-      const ssize_t n = read(master, buffer, sizeof buffer);
-      if (n <= 0) return total;
-      total += static_cast<std::size_t>(n);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      if (received_ == seen) return seen;
+      seen = received_;
     }
   }
-  std::size_t present(const Cells& cells) {
-    terminal->present(cells, gq::platform::CursorState{});
-    return drain();
+  void present(const ScreenData& screen) {
+    terminal->present(gq::platform::VisibleCells(screen.bytes.data(), gq::platform::kVisibleBytes), {});
   }
-
-  int master = -1;
-  std::FILE* out = nullptr;
-  std::FILE* in = nullptr;
+  // What presenting the screen sends.
+  std::size_t bytesOf(const ScreenData& screen) {
+    const std::size_t before = settle();
+    present(screen);
+    return settle() - before;
+  }
+  // What one blink phase sends: the backend blinks while it waits for a key,
+  // and the key comes once the phase is over.
+  std::size_t bytesOfABlinkPhase() {
+    const std::size_t before = settle();
+    std::thread key([&] {
+      const auto deadline = Clock::now() + std::chrono::seconds(2);
+      while (received_ == before && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      settle();
+      if (::write(master_, "x", 1) != 1) std::abort();
+    });
+    terminal->waitForKey();
+    key.join();
+    terminal->pollKey();
+    return settle() - before;
+  }
+  bool shows(const Shown& cells) {
+    settle();
+    std::lock_guard<std::mutex> lock(screenLock_);
+    return screen_.shows(cells);
+  }
   std::unique_ptr<gq::platform::CursesTerminal> terminal;
+
+ private:
+  void read() {
+    char buffer[65536];
+    while (!stop_) {
+      pollfd p{master_, POLLIN, 0};
+      if (poll(&p, 1, 10) <= 0) continue;
+      const ssize_t n = ::read(master_, buffer, sizeof buffer);
+      if (n <= 0) continue;
+      std::lock_guard<std::mutex> lock(screenLock_);
+      screen_.feed(std::string(buffer, static_cast<std::size_t>(n)));
+      received_ += static_cast<std::size_t>(n);
+    }
+  }
+  int master_ = -1;
+  std::FILE* out_ = nullptr;
+  std::FILE* in_ = nullptr;
+  std::thread reader_;
+  std::atomic<bool> stop_{false};
+  std::atomic<std::size_t> received_{0};
+  std::mutex screenLock_;
+  gq::bench::PtyScreen screen_;
 };
 
-void report(benchmark::State& state, std::size_t bytes, std::size_t naive) {
+void report(benchmark::State& state, std::size_t bytes, std::size_t bound, bool shown) {
+  if (!shown) state.SkipWithError("the terminal does not show the picture");
   state.counters["bytes"] = static_cast<double>(bytes);
-  state.counters["naive_bytes"] = static_cast<double>(naive);
-  state.counters["ratio"] = naive ? static_cast<double>(bytes) / static_cast<double>(naive) : 0;
+  state.counters["bound"] = static_cast<double>(bound);
+  state.counters["bytes/bound"] = bound ? static_cast<double>(bytes) / static_cast<double>(bound) : 0;
 }
 
-// Presents a, then measures presenting b over it.
-void measureChange(benchmark::State& state, const Cells& a, const Cells& b) {
+// Presents a, then measures presenting b over it; the bytes are counted on
+// turns of their own, untimed.
+void measureChange(benchmark::State& state, const ScreenData& a, const ScreenData& b) {
   Rig rig;
-  std::size_t bytes = 0;
+  rig.present(a);
+  const std::size_t bytes = rig.bytesOf(b);
+  const Shown shownA = shownCells(a.bytes), shownB = shownCells(b.bytes);
+  const std::size_t bound = gq::bench::runLengthAnsi(&shownA, shownB).size();
+  const bool shown = rig.shows(shownB);
   for (auto _ : state) {
     state.PauseTiming();
     rig.present(a);
     state.ResumeTiming();
-    bytes = rig.present(b);
+    rig.present(b);
   }
-  report(state, bytes, naiveRepaint(b).size());
+  report(state, bytes, bound, shown);
 }
 
-void BM_PresentImageChange(benchmark::State& state) { measureChange(state, picture(1), picture(2)); }
+void BM_PresentBusyArt(benchmark::State& state) {
+  measureChange(state, gq::bench::busyPage(1), gq::bench::busyPage(2));
+}
+
+void BM_PresentDrawnScene(benchmark::State& state) {
+  measureChange(state, gq::bench::drawnScene(1), gq::bench::drawnScene(2));
+}
 
 void BM_PresentOneLineChange(benchmark::State& state) {
-  const Cells a = picture(1);
-  Cells b = a;
-  for (int column = 0; column < 80; ++column) b[gq::platform::cellOffset(13, column + 1)] = 'x';
+  const ScreenData a = gq::bench::drawnScene(1);
+  ScreenData b = a;
+  b.text(23, 4, "> 1  Climb the stairs, slowly, to the lamp room", 0x07);
   measureChange(state, a, b);
 }
 
 void BM_PresentUnchanged(benchmark::State& state) {
-  Rig rig;
-  const Cells a = picture(1);
-  rig.present(a);
-  std::size_t bytes = 0;
-  for (auto _ : state) bytes = rig.present(a);
-  report(state, bytes, naiveRepaint(a).size());
+  const ScreenData a = gq::bench::drawnScene(1);
+  measureChange(state, a, a);
 }
 
-BENCHMARK(BM_PresentImageChange)->Unit(benchmark::kMicrosecond);
+// One blink phase, off then on, beside the run-length bound of the blinking
+// cells alone.
+void BM_BlinkPhase(benchmark::State& state) {
+  int blinking = 0;
+  const ScreenData scene = gq::bench::blinkingScene(&blinking);
+  Rig rig;
+  rig.present(scene);
+  rig.settle();
+  const Shown on = shownCells(scene.bytes, true), off = shownCells(scene.bytes, false);
+  const std::size_t bound = gq::bench::runLengthAnsi(&on, off).size() + gq::bench::runLengthAnsi(&off, on).size();
+  std::size_t bytes = 0;
+  bool shown = true;
+  for (auto _ : state) {
+    bytes = rig.bytesOfABlinkPhase();
+    shown = shown && rig.shows(off);
+    bytes += rig.bytesOfABlinkPhase();
+    shown = shown && rig.shows(on);
+  }
+  report(state, bytes / 2, bound / 2, shown);
+  state.counters["blinking_cells"] = blinking;
+}
+
+BENCHMARK(BM_PresentBusyArt)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentDrawnScene)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentOneLineChange)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentUnchanged)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BlinkPhase)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -141,5 +141,27 @@ TEST(FrameWriter, BlankRunsAreErasedWhereThatIsShorter) {
   for (const Case& c : cases) run(c);
 }
 
+TEST(FrameWriter, OutputGathersUntilTakenHoweverLong) {
+  const Capabilities caps = test::xtermCapabilities();
+  const ColourScheme scheme(ColourMode::Xterm256);
+  const GlyphCodes glyphs(true);
+  FramePainter a(scheme, glyphs), b(scheme, glyphs);
+  for (int row = 0; row < kRows; ++row)
+    for (int column = 0; column < kColumns; ++column) {
+      a.put(row, column, 0xDB, static_cast<std::uint8_t>((row + column) % 2 ? 0x1E : 0x4F));
+      b.put(row, column, 0xB1, static_cast<std::uint8_t>((row + column) % 2 ? 0x2A : 0x3C));
+    }
+  FrameWriter gathering(caps, scheme, glyphs), taking(caps, scheme, glyphs);
+  std::string taken;
+  for (const Frame* frame : {&a.frame, &b.frame, &a.frame, &b.frame}) {
+    gathering.draw(*frame);
+    taking.draw(*frame);
+    taken += taking.output();
+    taking.takeOutput();
+  }
+  EXPECT_GT(taken.size(), 150000u);
+  EXPECT_EQ(gathering.output(), taken);
+}
+
 }  // namespace
 }  // namespace gq::platform

@@ -8,42 +8,44 @@
 namespace gq::platform {
 namespace {
 
-std::uint32_t xtermRgb(int index) {
-  if (index >= 232) {
-    const std::uint32_t v = 8 + 10 * (index - 232);
-    return v << 16 | v << 8 | v;
-  }
-  static constexpr std::uint32_t kLevels[6] = {0, 95, 135, 175, 215, 255};
-  const int i = index - 16;
-  return kLevels[i / 36] << 16 | kLevels[i / 6 % 6] << 8 | kLevels[i % 6];
-}
+constexpr int kLevels[6] = {0, 95, 135, 175, 215, 255};  // the colour cube's steps
 
-long distance(std::uint32_t a, std::uint32_t b) {
-  long d = 0;
-  for (int shift = 0; shift <= 16; shift += 8) {
-    const long x = static_cast<long>((a >> shift) & 0xFF) - static_cast<long>((b >> shift) & 0xFF);
-    d += x * x;
-  }
-  return d;
-}
+int square(int x) { return x * x; }
 
+// The xterm-256 index nearest to a colour, the lowest index among equals. The
+// cube's three sides are apart, so each is the nearest level on its own.
 int nearestXterm(std::uint32_t rgb) {
-  int best = 16;
-  for (int index = 16; index < 256; ++index)
-    if (distance(xtermRgb(index), rgb) < distance(xtermRgb(best), rgb)) best = index;
-  return best;
+  const int sides[3] = {static_cast<int>(rgb >> 16 & 0xFF), static_cast<int>(rgb >> 8 & 0xFF),
+                        static_cast<int>(rgb & 0xFF)};
+  int cube = 16, cubeDistance = 0;
+  for (int side = 0; side < 3; ++side) {
+    int best = 0;
+    for (int level = 1; level < 6; ++level)
+      if (square(kLevels[level] - sides[side]) < square(kLevels[best] - sides[side])) best = level;
+    cube += best * (side == 0 ? 36 : side == 1 ? 6 : 1);
+    cubeDistance += square(kLevels[best] - sides[side]);
+  }
+  int grey = 232, greyDistance = cubeDistance + 1;
+  for (int step = 0; step < 24; ++step) {
+    const int v = 8 + 10 * step;
+    const int d = square(sides[0] - v) + square(sides[1] - v) + square(sides[2] - v);
+    if (d < greyDistance) {
+      greyDistance = d;
+      grey = 232 + step;
+    }
+  }
+  return greyDistance < cubeDistance ? grey : cube;
 }
 
 }  // namespace
 
 int xterm256Index(int cga) {
-  // Searched once for the sixteen colours.
   static const std::array<int, 16> kNearest = [] {
     std::array<int, 16> table{};
-    for (int c = 0; c < 16; ++c) table[c] = nearestXterm(kCgaRgb[c]);
+    for (int c = 0; c < 16; ++c) table[static_cast<std::size_t>(c)] = nearestXterm(kCgaRgb[c]);
     return table;
   }();
-  return kNearest[cga & 15];
+  return kNearest[static_cast<std::size_t>(cga & 15)];
 }
 
 int ansiIndex(int cga) {

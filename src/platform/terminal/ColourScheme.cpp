@@ -53,10 +53,10 @@ ColourScheme::ColourScheme(ColourMode mode) : mode_(mode) {
         to.bg = static_cast<std::int8_t>(bg) - 1;
         from.bg = to.bg == Pen::kDefaultColour ? 0 : Pen::kDefaultColour;
       }
-      colourChanges_[fg][bg] = compose(from, to);
-      Change& change = colourChangeBytes_[fg][bg];
-      change.length = static_cast<std::uint8_t>(colourChanges_[fg][bg].size());
-      std::memcpy(change.bytes.data(), colourChanges_[fg][bg].data(), change.length);
+      const std::string sgr = compose(from, to);
+      Change& change = colourChanges_[fg][bg];
+      change.length = static_cast<std::uint8_t>(sgr.size());
+      std::memcpy(change.bytes.data(), sgr.data(), sgr.size());
     }
 }
 
@@ -82,39 +82,13 @@ Pen ColourScheme::penOf(std::uint8_t attribute) const {
   return pen;
 }
 
-const ColourScheme::Change* ColourScheme::colourChange(const Pen& from, const Pen& to) const {
-  if (from.bold != to.bold || from.reverse != to.reverse) return nullptr;
-  const std::size_t fg = from.fg == to.fg ? kColours : slot(to.fg);
-  const std::size_t bg = from.bg == to.bg ? kColours : slot(to.bg);
-  return &colourChangeBytes_[fg][bg];
-}
-
-const std::string& ColourScheme::sequence(const Pen& from, const Pen& to) const {
-  if (from.bold == to.bold && from.reverse == to.reverse) {
-    const std::size_t fg = from.fg == to.fg ? kColours : slot(to.fg);
-    const std::size_t bg = from.bg == to.bg ? kColours : slot(to.bg);
-    return colourChanges_[fg][bg];
-  }
+std::string_view ColourScheme::sequence(Pen from, Pen to) const {
+  if (const Change* c = colourChange(from, to)) return {c->bytes.data(), c->length};
   composed_ = compose(from, to);
   return composed_;
 }
 
-std::size_t ColourScheme::changeLength(const Pen& from, const Pen& to) const {
-  if (const Change* change = colourChange(from, to)) return change->length;
-  return compose(from, to).size();
-}
-
-std::size_t ColourScheme::write(const Pen& from, const Pen& to, char* at) const {
-  if (const Change* change = colourChange(from, to)) {
-    std::memcpy(at, change->bytes.data(), change->bytes.size());
-    return change->length;
-  }
-  const std::string& s = sequence(from, to);
-  std::memcpy(at, s.data(), s.size());
-  return s.size();
-}
-
-std::string ColourScheme::compose(const Pen& from, const Pen& to) const {
+std::string ColourScheme::compose(Pen from, Pen to) const {
   std::string out;
   if (from == to) return out;
   char separator = '[';

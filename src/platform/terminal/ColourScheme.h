@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "platform/terminal/Pen.h"
 
@@ -22,34 +23,43 @@ class ColourScheme {
   ColourMode mode() const { return mode_; }
   // The pen of a cell attribute (the blink bit plays no part).
   Pen penOf(std::uint8_t attribute) const;
-  // Appends the one SGR that takes the terminal from one pen to the other,
-  // naming only what differs; nothing when they are the same.
-  void change(const Pen& from, const Pen& to, std::string& out) const { out += sequence(from, to); }
-  // The same, as a string that lasts until the next call.
-  const std::string& sequence(const Pen& from, const Pen& to) const;
-  // The length of what change() would append.
-  std::size_t changeLength(const Pen& from, const Pen& to) const;
-  // Writes what change() would append at `to`, which has room for kLongestChange; its length.
+  // The one SGR that takes the terminal from one pen to the other, naming
+  // only what differs; empty when they are the same. It lasts until the next call.
+  std::string_view sequence(Pen from, Pen to) const;
+  void change(Pen from, Pen to, std::string& out) const { out += sequence(from, to); }
+  std::size_t changeLength(Pen from, Pen to) const { return sequence(from, to).size(); }
+  // Writes the sequence at `at`, which has room for kLongestChange; its length.
   static constexpr std::size_t kLongestChange = 64;
-  std::size_t write(const Pen& from, const Pen& to, char* at) const;
+  std::size_t write(Pen from, Pen to, char* at) const {
+    if (const Change* c = colourChange(from, to)) {
+      std::memcpy(at, c->bytes.data(), c->bytes.size());
+      return c->length;
+    }
+    const std::string_view s = sequence(from, to);
+    std::memcpy(at, s.data(), s.size());
+    return s.size();
+  }
 
  private:
   static constexpr std::size_t kColours = 17;  // the terminal's own, then 0..15
-  static std::size_t slot(std::int8_t colour) { return static_cast<std::size_t>(colour + 1); }
-  std::string compose(const Pen& from, const Pen& to) const;
-
-  ColourMode mode_;
-  // SGR parameters of each colour number, as foreground and as background.
-  std::array<std::string, 16> fg_, bg_;
-  // The sequences between pens of the same attributes, worked out once:
-  // [new foreground or none][new background or none].
   struct Change {
     std::array<char, 32> bytes{};
     std::uint8_t length = 0;
   };
-  const Change* colourChange(const Pen& from, const Pen& to) const;
-  std::array<std::array<std::string, kColours + 1>, kColours + 1> colourChanges_;
-  std::array<std::array<Change, kColours + 1>, kColours + 1> colourChangeBytes_;
+  // The sequence between pens of the same attributes, from a table of
+  // [new foreground or none][new background or none]; none for the others.
+  const Change* colourChange(Pen from, Pen to) const {
+    if (from.bold != to.bold || from.reverse != to.reverse) return nullptr;
+    const std::size_t fg = from.fg == to.fg ? kColours : static_cast<std::size_t>(to.fg + 1);
+    const std::size_t bg = from.bg == to.bg ? kColours : static_cast<std::size_t>(to.bg + 1);
+    return &colourChanges_[fg][bg];
+  }
+  std::string compose(Pen from, Pen to) const;
+
+  ColourMode mode_;
+  // SGR parameters of each colour number, as foreground and as background.
+  std::array<std::string, 16> fg_, bg_;
+  std::array<std::array<Change, kColours + 1>, kColours + 1> colourChanges_;
   mutable std::string composed_;
 };
 

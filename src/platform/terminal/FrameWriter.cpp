@@ -1,9 +1,12 @@
 #include "platform/terminal/FrameWriter.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace gq::platform {
 namespace {
+
+constexpr std::size_t kFirstCapacity = 65536;
 
 std::size_t cellIndex(int row, int column) { return static_cast<std::size_t>(row * kColumns + column); }
 
@@ -14,9 +17,9 @@ FrameWriter::FrameWriter(const Capabilities& caps, const ColourScheme& scheme, c
       scheme_(scheme),
       glyphs_(glyphs),
       moves_(caps),
-      buffer_(65536, '\0'),
-      at_(buffer_.data()),
-      end_(buffer_.data() + buffer_.size()) {
+      buffer_(new char[kFirstCapacity]),
+      at_(buffer_.get()),
+      end_(buffer_.get() + kFirstCapacity) {
   // A step is a move, a pen change and a glyph, or an erase: each string at
   // most once, with room for the numbers put in and the longest SGR.
   stepRoom_ = 256 + caps.cursorAddress.size() + caps.columnAddress.size() + caps.cursorRight.size() +
@@ -37,10 +40,13 @@ void FrameWriter::cleared(Position origin, int rows, int columns) {
 
 void FrameWriter::room(std::size_t bytes) {
   if (static_cast<std::size_t>(end_ - at_) >= bytes) return;
-  const std::size_t used = static_cast<std::size_t>(at_ - buffer_.data());
-  buffer_.resize(std::max(buffer_.size() * 2, used + bytes));
-  at_ = buffer_.data() + used;
-  end_ = buffer_.data() + buffer_.size();
+  const std::size_t used = static_cast<std::size_t>(at_ - buffer_.get());
+  const std::size_t capacity = std::max(2 * static_cast<std::size_t>(end_ - buffer_.get()), used + bytes);
+  std::unique_ptr<char[]> grown(new char[capacity]);
+  std::memcpy(grown.get(), buffer_.get(), used);
+  buffer_ = std::move(grown);
+  at_ = buffer_.get() + used;
+  end_ = buffer_.get() + capacity;
 }
 
 void FrameWriter::put(std::string_view bytes) {
@@ -64,8 +70,7 @@ void FrameWriter::draw(const Frame& wanted) {
       }
       const Position at = onTerminal(span.row, column);
       if (cursor_ != at && wrapsTo_ != at) travel(span.row, column, &cell.pen);
-      putCell(span.row, column, cell);
-      ++column;
+      column = putRun(wanted, span.row, column, span.last);
     }
   }
 }
@@ -153,15 +158,40 @@ void FrameWriter::putCell(int row, int column, const FrameCell& cell) {
   room(stepRoom_);
   setPen(cell.pen);
   at_ += glyphs_.write(cell.glyph, at_);
+  movedPast(at);
+}
+
+int FrameWriter::putRun(const Frame& wanted, int row, int first, int last) {
+  // The terminal's last cell goes alone: without the late wrap it is left out.
+  const Position end = onTerminal(row, last);
+  if (end.row == rows_ - 1 && end.column == columns_ - 1 && --last < first) {
+    putCell(row, first, wanted[cellIndex(row, first)]);
+    return first + 1;
+  }
+  room(stepRoom_ + static_cast<std::size_t>(last - first + 1) * (ColourScheme::kLongestChange + 4));
+  int column = first;
+  for (; column <= last; ++column) {
+    const std::size_t i = cellIndex(row, column);
+    const FrameCell& cell = wanted[i];
+    if (column > first && glyphs_.blank(cell.glyph)) break;  // where a blank run might be erased
+    if (!penKnown_ || !(pen_ == cell.pen)) setPen(cell.pen);
+    at_ += glyphs_.write(cell.glyph, at_);
+    shown_[i] = cell;
+  }
+  movedPast(onTerminal(row, column - 1));
+  return column;
+}
+
+void FrameWriter::movedPast(Position written) {
   wrapsTo_.reset();
-  if (at.column + 1 < columns_) {
-    cursor_ = Position{at.row, at.column + 1};
+  if (written.column + 1 < columns_) {
+    cursor_ = Position{written.row, written.column + 1};
   } else {
     // At the right edge the cursor waits there, and the next glyph goes to
     // the start of the next row; where it is for anything else depends on
     // the terminal.
     cursor_.reset();
-    if (caps_.autoMargins && caps_.lateWrap && at.row + 1 < rows_) wrapsTo_ = Position{at.row + 1, 0};
+    if (caps_.autoMargins && caps_.lateWrap && written.row + 1 < rows_) wrapsTo_ = Position{written.row + 1, 0};
   }
 }
 

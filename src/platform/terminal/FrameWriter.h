@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,8 +41,8 @@ class FrameWriter {
   void add(std::string_view sequence);
 
   // What has been added since the output was last taken.
-  std::string_view output() const { return {buffer_.data(), static_cast<std::size_t>(at_ - buffer_.data())}; }
-  void takeOutput() { at_ = buffer_.data(); }
+  std::string_view output() const { return {buffer_.get(), static_cast<std::size_t>(at_ - buffer_.get())}; }
+  void takeOutput() { at_ = buffer_.get(); }
   const Frame& shown() const { return shown_; }
 
  private:
@@ -56,6 +57,10 @@ class FrameWriter {
   void travel(int row, int column, const Pen* next);
   void moveTo(Position to);
   void putCell(int row, int column, const FrameCell& cell);
+  // Writes the wanted cells from `first` on, up to `last` or a blank; the column after.
+  int putRun(const Frame& wanted, int row, int first, int last);
+  // Where the cursor is after a glyph was written at a place.
+  void movedPast(Position written);
   // How many blank cells from `column` on erasing draws, or 0 when writing
   // them is as short.
   int erasable(const Frame& wanted, const Span& span, int column, bool laterInRow);
@@ -77,7 +82,7 @@ class FrameWriter {
   int rows_ = kRows, columns_ = kColumns;
   std::vector<Span> spans_;
   std::unordered_map<int, std::string> eraseChars_;
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_;  // not cleared: only what at_ has passed is read
   char* at_;
   char* end_;
   std::size_t stepRoom_ = 0;  // the most one step writes

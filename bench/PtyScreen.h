@@ -1,0 +1,138 @@
+// A pseudo-terminal's output read into libvterm, as a terminal reads it, and
+// programs run in one: `cat` of a frame (the floor), or the viewer.
+#pragma once
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "RunLengthBound.h"
+
+namespace gq::bench {
+
+class PtyScreen {
+ public:
+  PtyScreen() : vt_(vterm_new(25, 80)) {
+    vterm_set_utf8(vt_, 1);
+    screen_ = vterm_obtain_screen(vt_);
+    vterm_screen_enable_altscreen(screen_, 1);
+    vterm_screen_reset(screen_, 1);
+  }
+  ~PtyScreen() { vterm_free(vt_); }
+  PtyScreen(const PtyScreen&) = delete;
+  PtyScreen& operator=(const PtyScreen&) = delete;
+
+  void feed(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+  // Reads from the terminal's master side until `bytes` have come.
+  void readFrom(int master, std::size_t bytes) {
+    char buffer[65536];
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (std::size_t got = 0; got < bytes;) {
+      pollfd p{master, POLLIN, 0};
+      poll(&p, 1, 1000);
+      const ssize_t n = read(master, buffer, sizeof buffer);
+      if (n > 0) {
+        vterm_input_write(vt_, buffer, static_cast<std::size_t>(n));
+        got += static_cast<std::size_t>(n);
+      } else if (std::chrono::steady_clock::now() > deadline) {
+        std::abort();
+      }
+    }
+  }
+  // Whether the screen shows these cells.
+  bool shows(const Shown& cells) const {
+    for (int row = 0; row < 25; ++row)
+      for (int column = 0; column < 80; ++column) {
+        VTermScreenCell c{};
+        vterm_screen_get_cell(screen_, VTermPos{row, column}, &c);
+        const ShownCell& want = cells[static_cast<std::size_t>(row * 80 + column)];
+        const char32_t glyph = c.chars[0] ? c.chars[0] : U' ';
+        if (glyph != want.glyph || !VTERM_COLOR_IS_INDEXED(&c.fg) || c.fg.indexed.idx != want.fg ||
+            !VTERM_COLOR_IS_INDEXED(&c.bg) || c.bg.indexed.idx != want.bg)
+          return false;
+      }
+    return true;
+  }
+
+ private:
+  VTerm* vt_;
+  VTermScreen* screen_;
+};
+
+inline winsize screenSize() {
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  return size;
+}
+
+inline void endChild(pid_t child) {
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+}
+
+// `cat` in a pseudo-terminal (raw, as a program that draws sets it), fed
+// through a pipe; what it writes read into a PtyScreen.
+class CatInPty {
+ public:
+  CatInPty() {
+    winsize size = screenSize();
+    int input[2];
+    if (pipe(input) != 0) std::abort();
+    child_ = forkpty(&master_, nullptr, nullptr, &size);
+    if (child_ == 0) {
+      dup2(input[0], 0);
+      close(input[1]);
+      termios modes{};
+      tcgetattr(1, &modes);
+      cfmakeraw(&modes);
+      tcsetattr(1, TCSANOW, &modes);
+      execlp("cat", "cat", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(input[0]);
+    feed_ = input[1];
+  }
+  ~CatInPty() {
+    close(feed_);
+    endChild(child_);
+    close(master_);
+  }
+  // Sends the frame, and reads until all of it has come back.
+  void show(const std::string& frame) {
+    if (write(feed_, frame.data(), frame.size()) != static_cast<ssize_t>(frame.size())) std::abort();
+    screen.readFrom(master_, frame.size());
+  }
+  PtyScreen screen;
+
+ private:
+  pid_t child_ = -1;
+  int master_ = -1, feed_ = -1;
+};
+
+// The viewer started in a folder in a pseudo-terminal, as the end-to-end tests start it.
+inline pid_t startViewer(const std::filesystem::path& folder, int* master) {
+  winsize size = screenSize();
+  const pid_t child = forkpty(master, nullptr, nullptr, &size);
+  if (child == 0) {
+    if (chdir(folder.c_str()) != 0) _exit(127);
+    setenv("TERM", "xterm-256color", 1);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    unsetenv("LINES");
+    unsetenv("COLUMNS");
+    execl(GQ_BINARY, GQ_BINARY, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return child;
+}
+
+}  // namespace gq::bench

@@ -21,7 +21,10 @@ TEST(CursorMoves, TheShortestMoveTheTerminalHas) {
       {"far right: the column move is as long", Position{2, 0}, {2, 60}, "\033[61G"},
       {"far right in a wide terminal: the relative move is shorter", Position{2, 99}, {2, 105}, "\033[6C"},
       {"left: the column", Position{2, 9}, {2, 3}, "\033[4G"},
-      {"another row: absolute", Position{2, 9}, {3, 9}, "\033[4;10H"},
+      {"another row, the same column: the row", Position{2, 9}, {3, 9}, "\033[4d"},
+      {"another row and column: absolute", Position{2, 9}, {3, 12}, "\033[4;13H"},
+      {"to the first column: the ANSI move without it", Position{2, 9}, {5, 0}, "\033[6H"},
+      {"home", std::nullopt, {0, 0}, "\033[1H"},
   };
   const Capabilities caps = test::xtermCapabilities();
   CursorMoves moves(caps);
@@ -36,9 +39,15 @@ TEST(CursorMoves, OnlyWhatTheTerminalHasIsUsed) {
   Capabilities caps = test::xtermCapabilities();
   caps.cursorRight.clear();
   caps.columnAddress.clear();
+  caps.rowAddress.clear();
   CursorMoves moves(caps);
   EXPECT_EQ(moves.between(Position{0, 0}, {0, 1}), "\033[1C");
   EXPECT_EQ(moves.between(Position{0, 5}, {0, 1}), "\033[1;2H");
+  EXPECT_EQ(moves.between(Position{0, 5}, {3, 5}), "\033[4;6H");
+  Capabilities other = caps;
+  other.cursorAddress = "\033[%i%p1%d;%p2%df";  // not the ANSI form: nothing is left out
+  CursorMoves otherMoves(other);
+  EXPECT_EQ(otherMoves.between(std::nullopt, {5, 0}), "\033[6;1f");
 }
 
 TEST(Capabilities, PaddingIsDropped) {

@@ -152,5 +152,54 @@ TEST(FrameWriterOnAnEmulator, EveryFrameIsShownAsWanted) {
   }
 }
 
+// The run-length bound of a change on xterm-256color: for each run of changed
+// cells in a row an absolute move, an SGR at each change of foreground or
+// background naming only the side that changed, the glyphs in UTF-8.
+std::size_t runLengthBound(const Frame& before, const Frame& after, const GlyphCodes& glyphs) {
+  std::size_t bytes = 0;
+  int fg = -2, bg = -2;
+  auto digits = [](int n) { return std::to_string(n).size(); };
+  for (int row = 0; row < kRows; ++row)
+    for (int column = 0, inRun = 0; column < kColumns; ++column) {
+      const std::size_t i = static_cast<std::size_t>(row * kColumns + column);
+      if (before[i] == after[i]) {
+        inRun = 0;
+        continue;
+      }
+      if (!inRun) bytes += 3 + digits(row + 1) + (column ? 1 + digits(column + 1) : 0);
+      inRun = 1;
+      const int f = xterm256Index(after[i].pen.fg), b = xterm256Index(after[i].pen.bg);
+      const std::size_t fgBytes = 5 + digits(f), bgBytes = 5 + digits(b);
+      if (f != fg && b != bg) bytes += 3 + fgBytes + 1 + bgBytes;
+      else if (f != fg) bytes += 3 + fgBytes;
+      else if (b != bg) bytes += 3 + bgBytes;
+      fg = f;
+      bg = b;
+      bytes += glyphs.bytes(after[i].glyph).size();
+    }
+  return bytes;
+}
+
+TEST(FrameWriterOnAnEmulator, EachChangeWithinTheRunLengthBound) {
+  const Capabilities caps = test::xtermCapabilities();
+  const ColourScheme scheme(ColourMode::Xterm256);
+  const GlyphCodes glyphs(true);
+  FrameWriter writer(caps, scheme, glyphs);
+  Frames frames(scheme, glyphs, 11);
+  Frame before = writer.shown();
+  // The first frame starts from the terminal's own colours, which every
+  // frame drawn since then has left behind.
+  for (int step = 0; step < 500; ++step) {
+    Frame frame = frames.next();
+    for (FrameCell& cell : frame)
+      if (cell.pen.fg == Pen::kDefaultColour) cell.pen = scheme.penOf(0x07);
+    writer.draw(frame);
+    const std::size_t bound = runLengthBound(before, frame, glyphs) + (step == 0 ? std::string(test::kReset).size() : 0);
+    ASSERT_LE(writer.output().size(), bound) << "frame " << step;
+    writer.takeOutput();
+    before = frame;
+  }
+}
+
 }  // namespace
 }  // namespace gq::platform

@@ -14,6 +14,7 @@ inline platform::Capabilities xtermCapabilities() {
   platform::Capabilities caps;
   caps.cursorAddress = "\033[%i%p1%d;%p2%dH";
   caps.columnAddress = "\033[%i%p1%dG";
+  caps.rowAddress = "\033[%i%p1%dd";
   caps.cursorRight = "\033[C";
   caps.parmRight = "\033[%p1%dC";
   caps.eraseChars = "\033[%p1%dX";

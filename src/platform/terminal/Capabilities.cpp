@@ -20,6 +20,7 @@ Capabilities readTerminfo() {
   Capabilities caps;
   caps.cursorAddress = stringCapability("cup");
   caps.columnAddress = stringCapability("hpa");
+  caps.rowAddress = stringCapability("vpa");
   caps.cursorRight = withoutPadding(stringCapability("cuf1"));
   caps.parmRight = stringCapability("cuf");
   caps.eraseChars = stringCapability("ech");

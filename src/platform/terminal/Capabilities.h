@@ -9,6 +9,7 @@ namespace gq::platform {
 struct Capabilities {
   std::string cursorAddress;    // cup: row, column
   std::string columnAddress;    // hpa: column
+  std::string rowAddress;       // vpa: row
   std::string cursorRight;      // cuf1
   std::string parmRight;        // cuf: how far
   std::string eraseChars;       // ech: how many

@@ -16,11 +16,12 @@ struct Position {
 };
 
 // The shortest sequence that takes the cursor somewhere: an absolute move
-// (cup), a column move (hpa) or a move to the right (cuf, cuf1), each
-// formatted once and kept.
+// (cup), a column or row move (hpa, vpa) or a move to the right (cuf, cuf1),
+// each formatted once and kept. Where cup is the ANSI one, a move to the first
+// column leaves that parameter out, as ANSI allows.
 class CursorMoves {
  public:
-  explicit CursorMoves(const Capabilities& caps) : caps_(caps) {}
+  explicit CursorMoves(const Capabilities& caps);
 
   // From a known place, or from anywhere when `from` is none. The view lasts
   // until the next call.
@@ -31,7 +32,8 @@ class CursorMoves {
                              int first, int second = 0);
 
   const Capabilities& caps_;
-  std::unordered_map<int, std::string> absolute_, column_, right_;
+  bool ansi_;
+  std::unordered_map<int, std::string> absolute_, column_, row_, right_;
 };
 
 }  // namespace gq::platform

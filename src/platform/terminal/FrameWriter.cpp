@@ -56,14 +56,17 @@ void FrameWriter::put(std::string_view bytes) {
 
 void FrameWriter::draw(const Frame& wanted) {
   findChanges(shown_, wanted, spans_);
+  int erasedRow = -1, erasedTo = -1;  // the last erase reached this far
   for (std::size_t s = 0; s < spans_.size(); ++s) {
     const Span span = spans_[s];
-    const bool laterInRow = s + 1 < spans_.size() && spans_[s + 1].row == span.row;
-    for (int column = span.first; column <= span.last;) {
+    int column = span.row == erasedRow ? std::max(span.first, erasedTo + 1) : span.first;
+    while (column <= span.last) {
       const FrameCell& cell = wanted[cellIndex(span.row, column)];
       if (glyphs_.blank(cell.glyph)) {
-        if (const int count = erasable(wanted, span, column, laterInRow)) {
+        if (const int count = erasable(wanted, s, column)) {
           erase(span.row, column, count, cell);
+          erasedRow = span.row;
+          erasedTo = column + count - 1;
           column += count;
           continue;
         }
@@ -199,24 +202,44 @@ bool FrameWriter::eraseReachesTheEdge(int column, int count) const {
   return column + count == kColumns && origin_.column + kColumns == columns_ && !caps_.clearToLineEnd.empty();
 }
 
-int FrameWriter::erasable(const Frame& wanted, const Span& span, int column, bool laterInRow) {
+int FrameWriter::erasable(const Frame& wanted, std::size_t spanIndex, int column) {
+  const Span& span = spans_[spanIndex];
   const FrameCell& cell = wanted[cellIndex(span.row, column)];
   if (cell.pen.reverse) return 0;
   if (!caps_.backColourErase && cell.pen.bg != Pen::kDefaultColour) return 0;
-  int count = 1;
-  while (column + count <= span.last && wanted[cellIndex(span.row, column + count)] == cell) ++count;
+  // The run of the same blank, over unchanged cells as well, up to its last
+  // changed cell; and what writing it instead would cost: a byte a changed
+  // cell, and a gap of unchanged ones written or jumped.
+  int count = 1, gap = 0;
+  std::size_t written = glyphs_.bytes(cell.glyph).size();
+  for (int c = column + 1; c < kColumns && wanted[cellIndex(span.row, c)] == cell; ++c) {
+    if (shown_[cellIndex(span.row, c)] == cell) {
+      ++gap;
+      continue;
+    }
+    written += static_cast<std::size_t>(std::min(gap, 4) + 1) * glyphs_.bytes(cell.glyph).size();
+    count = c - column + 1;
+    gap = 0;
+  }
   std::size_t cost = 0;
   if (eraseReachesTheEdge(column, count)) {
     cost = caps_.clearToLineEnd.size();
   } else if (!caps_.eraseChars.empty() && count >= 4) {  // no erase is shorter than four blanks
     cost = eraseChars(count).size();
     // The cursor stays where erasing began: one more move when the row goes on.
-    if (column + count <= span.last || laterInRow)
+    if (changesAfter(spanIndex, column + count - 1))
       cost += moves_.between(onTerminal(span.row, column), onTerminal(span.row, column + count)).size();
   } else {
     return 0;
   }
-  return cost < static_cast<std::size_t>(count) * glyphs_.bytes(cell.glyph).size() ? count : 0;
+  return cost < written ? count : 0;
+}
+
+bool FrameWriter::changesAfter(std::size_t spanIndex, int column) const {
+  const int row = spans_[spanIndex].row;
+  for (std::size_t s = spanIndex; s < spans_.size() && spans_[s].row == row; ++s)
+    if (spans_[s].last > column) return true;
+  return false;
 }
 
 std::string_view FrameWriter::eraseChars(int count) {

@@ -61,9 +61,11 @@ class FrameWriter {
   int putRun(const Frame& wanted, int row, int first, int last);
   // Where the cursor is after a glyph was written at a place.
   void movedPast(Position written);
-  // How many blank cells from `column` on erasing draws, or 0 when writing
-  // them is as short.
-  int erasable(const Frame& wanted, const Span& span, int column, bool laterInRow);
+  // How many cells from `column` on (a blank in the span spans_[spanIndex])
+  // one erase draws, or 0 when writing them is as short.
+  int erasable(const Frame& wanted, std::size_t spanIndex, int column);
+  // Whether some cell of the span's row after `column` changes.
+  bool changesAfter(std::size_t spanIndex, int column) const;
   void erase(int row, int column, int count, const FrameCell& cell);
   bool eraseReachesTheEdge(int column, int count) const;
   std::string_view eraseChars(int count);

@@ -9,14 +9,12 @@ namespace {
 template <typename Each>
 void forEachParameter(const Pen& from, const Pen& to, const std::array<std::string, 16>& fg,
                       const std::array<std::string, 16>& bg, Each each) {
-  static const std::string kBoldOff = "22", kReverseOff = "27", kBold = "1", kReverse = "7", kFgDefault = "39",
-                           kBgDefault = "49";
-  if (from.bold && !to.bold) each(kBoldOff);
-  if (from.reverse && !to.reverse) each(kReverseOff);
-  if (to.bold && !from.bold) each(kBold);
-  if (to.reverse && !from.reverse) each(kReverse);
-  if (to.fg != from.fg) each(to.fg == Pen::kDefaultColour ? kFgDefault : fg[static_cast<std::size_t>(to.fg)]);
-  if (to.bg != from.bg) each(to.bg == Pen::kDefaultColour ? kBgDefault : bg[static_cast<std::size_t>(to.bg)]);
+  if (from.bold && !to.bold) each("22");
+  if (from.reverse && !to.reverse) each("27");
+  if (to.bold && !from.bold) each("1");
+  if (to.reverse && !from.reverse) each("7");
+  if (to.fg != from.fg) each(to.fg == Pen::kDefaultColour ? std::string_view("39") : fg[static_cast<std::size_t>(to.fg)]);
+  if (to.bg != from.bg) each(to.bg == Pen::kDefaultColour ? std::string_view("49") : bg[static_cast<std::size_t>(to.bg)]);
 }
 
 }  // namespace
@@ -53,10 +51,8 @@ ColourScheme::ColourScheme(ColourMode mode) : mode_(mode) {
         to.bg = static_cast<std::int8_t>(bg) - 1;
         from.bg = to.bg == Pen::kDefaultColour ? 0 : Pen::kDefaultColour;
       }
-      const std::string sgr = compose(from, to);
       Change& change = colourChanges_[fg][bg];
-      change.length = static_cast<std::uint8_t>(sgr.size());
-      std::memcpy(change.bytes.data(), sgr.data(), sgr.size());
+      change.length = static_cast<std::uint8_t>(composeInto(from, to, change.bytes.data()));
     }
 }
 
@@ -89,17 +85,23 @@ std::string_view ColourScheme::sequence(Pen from, Pen to) const {
 }
 
 std::string ColourScheme::compose(Pen from, Pen to) const {
-  std::string out;
-  if (from == to) return out;
+  char bytes[kLongestChange];
+  return std::string(bytes, composeInto(from, to, bytes));
+}
+
+std::size_t ColourScheme::composeInto(Pen from, Pen to, char* out) const {
+  if (from == to) return 0;
+  std::size_t length = 0;
   char separator = '[';
-  out += '\033';
-  forEachParameter(from, to, fg_, bg_, [&](const std::string& p) {
-    out += separator;
-    out += p;
+  out[length++] = '\033';
+  forEachParameter(from, to, fg_, bg_, [&](std::string_view p) {
+    out[length++] = separator;
+    std::memcpy(out + length, p.data(), p.size());
+    length += p.size();
     separator = ';';
   });
-  out += 'm';
-  return out;
+  out[length++] = 'm';
+  return length;
 }
 
 }  // namespace gq::platform

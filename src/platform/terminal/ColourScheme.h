@@ -55,6 +55,8 @@ class ColourScheme {
     return &colourChanges_[fg][bg];
   }
   std::string compose(Pen from, Pen to) const;
+  // Writes the sequence at `out` (room for kLongestChange); its length.
+  std::size_t composeInto(Pen from, Pen to, char* out) const;
 
   ColourMode mode_;
   // SGR parameters of each colour number, as foreground and as background.

@@ -1,13 +1,16 @@
 #include "platform/terminal/GlyphCodes.h"
 
-#include <unordered_map>
-
 #include "platform/Glyphs.h"
 
 namespace gq::platform {
 
 GlyphCodes::GlyphCodes(bool utf8) {
-  std::unordered_map<std::uint32_t, std::uint8_t> firstWith;  // bytes -> the first code sent as them
+  // The first code sent as some bytes, by those bytes: an open table.
+  struct Slot {
+    std::uint32_t key = 0;  // the bytes shifted up, a 1 below them: never 0
+    std::uint8_t code = 0;
+  };
+  std::array<Slot, 1024> firstWith{};
   for (int c = 0; c < 256; ++c) {
     const auto code = static_cast<std::uint8_t>(c);
     Code& out = codes_[code];
@@ -25,7 +28,11 @@ GlyphCodes::GlyphCodes(bool utf8) {
     }
     std::uint32_t key = 0;
     for (std::uint8_t i = 0; i < out.length; ++i) key = key << 8 | static_cast<std::uint8_t>(out.bytes[i]);
-    canonical_[code] = firstWith.try_emplace(key, code).first->second;
+    key = key << 1 | 1;
+    std::size_t slot = (key * 2654435761u) >> 22;
+    while (firstWith[slot].key != 0 && firstWith[slot].key != key) slot = (slot + 1) % firstWith.size();
+    if (firstWith[slot].key == 0) firstWith[slot] = {key, code};
+    canonical_[code] = firstWith[slot].code;
   }
 }
 

@@ -80,8 +80,9 @@ inline ScreenData drawnScene(unsigned seed) {
     s.put(row, 1, 0xBA, frame);
     s.put(row, 80, 0xBA, frame);
   }
-  s.text(22, 4, night ? "The lamp is dark, and the storm is coming in from the sea." : "Gulls circle the tower; the keeper waves.",
-         night ? attr(0, 15) : attr(1, 14));
+  const char* story = night ? "The lamp is dark, and the storm is coming in from the sea."
+                            : "Gulls circle the tower; the keeper waves.";
+  s.text(22, 4, story, night ? attr(0, 15) : attr(1, 14));
   s.text(23, 4, night ? "> 1  Climb the stairs to the lamp room" : "> 1  Walk down to the harbour", text);
   s.text(24, 4, night ? "> 2  Row back to the village" : "> 2  Ask the keeper about the storm", text);
   return s;

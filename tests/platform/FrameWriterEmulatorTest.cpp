@@ -107,8 +107,10 @@ void expectShown(const Emulated& vt, const Frame& frame, const TerminalSetup& se
       const FrameCell& want = frame[static_cast<std::size_t>(r * kColumns + col)];
       const char32_t wantGlyph = setup.utf8 ? glyphOf(want.glyph) : static_cast<char32_t>(asciiGlyphOf(want.glyph));
       ASSERT_EQ(glyph, wantGlyph) << r << "," << col << " frame " << step;
-      ASSERT_EQ(shownColour(c.fg, true), terminalColour(setup.mode, want.pen.fg)) << r << "," << col << " frame " << step;
-      ASSERT_EQ(shownColour(c.bg, false), terminalColour(setup.mode, want.pen.bg)) << r << "," << col << " frame " << step;
+      ASSERT_EQ(shownColour(c.fg, true), terminalColour(setup.mode, want.pen.fg))
+          << r << "," << col << " frame " << step;
+      ASSERT_EQ(shownColour(c.bg, false), terminalColour(setup.mode, want.pen.bg))
+          << r << "," << col << " frame " << step;
       ASSERT_EQ(c.attrs.bold != 0, want.pen.bold) << r << "," << col << " frame " << step;
       ASSERT_EQ(c.attrs.reverse != 0, want.pen.reverse) << r << "," << col << " frame " << step;
     }
@@ -194,7 +196,8 @@ TEST(FrameWriterOnAnEmulator, EachChangeWithinTheRunLengthBound) {
     for (FrameCell& cell : frame)
       if (cell.pen.fg == Pen::kDefaultColour) cell.pen = scheme.penOf(0x07);
     writer.draw(frame);
-    const std::size_t bound = runLengthBound(before, frame, glyphs) + (step == 0 ? std::string(test::kReset).size() : 0);
+    const std::size_t reset = step == 0 ? std::string(test::kReset).size() : 0;
+    const std::size_t bound = runLengthBound(before, frame, glyphs) + reset;
     ASSERT_LE(writer.output().size(), bound) << "frame " << step;
     writer.takeOutput();
     before = frame;

@@ -39,7 +39,8 @@ class FramePainter {
     frame.fill(platform::FrameCell{glyphs.canonical(' '), platform::Pen{}});
   }
   FramePainter& text(int row, int column, const std::string& s, std::uint8_t attr) {
-    for (std::size_t i = 0; i < s.size(); ++i) put(row, column + static_cast<int>(i), static_cast<std::uint8_t>(s[i]), attr);
+    for (std::size_t i = 0; i < s.size(); ++i)
+      put(row, column + static_cast<int>(i), static_cast<std::uint8_t>(s[i]), attr);
     return *this;
   }
   FramePainter& put(int row, int column, std::uint8_t code, std::uint8_t attr) {

@@ -13,8 +13,11 @@ void forEachParameter(const Pen& from, const Pen& to, const std::array<std::stri
   if (from.reverse && !to.reverse) each("27");
   if (to.bold && !from.bold) each("1");
   if (to.reverse && !from.reverse) each("7");
-  if (to.fg != from.fg) each(to.fg == Pen::kDefaultColour ? std::string_view("39") : fg[static_cast<std::size_t>(to.fg)]);
-  if (to.bg != from.bg) each(to.bg == Pen::kDefaultColour ? std::string_view("49") : bg[static_cast<std::size_t>(to.bg)]);
+  auto of = [](const std::array<std::string, 16>& table, std::int8_t colour, std::string_view own) {
+    return colour == Pen::kDefaultColour ? own : std::string_view(table[static_cast<std::size_t>(colour)]);
+  };
+  if (to.fg != from.fg) each(of(fg, to.fg, "39"));
+  if (to.bg != from.bg) each(of(bg, to.bg, "49"));
 }
 
 }  // namespace

@@ -11,7 +11,8 @@ namespace gq::platform {
 
 // How the sixteen colours reach the terminal: the nearest xterm-256 index,
 // the ANSI index of 16 colours, the low three bits and bold for bright
-// foregrounds on 8, or bold and reverse video alone.
+// foregrounds on 8, or bold and reverse video alone. (Direct colour is one
+// more: its SGR parameters 38;2;r;g;b from the RGB table, pens as for 256.)
 enum class ColourMode { Mono, Eight, Sixteen, Xterm256 };
 
 // The pens of cell attributes and the SGR sequences between pens, worked out
@@ -43,7 +44,7 @@ class ColourScheme {
  private:
   static constexpr std::size_t kColours = 17;  // the terminal's own, then 0..15
   struct Change {
-    std::array<char, 32> bytes{};
+    std::array<char, 48> bytes{};  // both sides in direct colour take 36
     std::uint8_t length = 0;
   };
   // The sequence between pens of the same attributes, from a table of

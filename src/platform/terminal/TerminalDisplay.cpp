@@ -37,7 +37,7 @@ TerminalDisplay::TerminalDisplay(int fd, Capabilities caps, ColourMode colours, 
       glyphs_(utf8),
       writer_(caps_, scheme_, glyphs_),
       linuxConsole_(linuxConsole) {
-  for (int attr = 0; attr < 256; ++attr) pens_[static_cast<std::size_t>(attr)] = scheme_.penOf(static_cast<std::uint8_t>(attr));
+  for (std::size_t attr = 0; attr < pens_.size(); ++attr) pens_[attr] = scheme_.penOf(static_cast<std::uint8_t>(attr));
 }
 
 void TerminalDisplay::cleared(int rows, int columns) {
@@ -110,7 +110,7 @@ void TerminalDisplay::showCursor() {
     cursorShown_ = false;
     return;
   }
-  writer_.placeCursor(cursor_.row - 1, cursor_.column - 1);
+  writer_.placeCursor(std::clamp(cursor_.row, 1, kRows) - 1, std::clamp(cursor_.column, 1, kColumns) - 1);
   if (cursorShown_ != true) {
     writer_.add(caps_.showCursor);
     sentShape_.reset();  // showing the cursor may give it the terminal's own shape again

@@ -44,6 +44,11 @@ TEST(CursorMoves, OnlyWhatTheTerminalHasIsUsed) {
   EXPECT_EQ(moves.between(Position{0, 0}, {0, 1}), "\033[1C");
   EXPECT_EQ(moves.between(Position{0, 5}, {0, 1}), "\033[1;2H");
   EXPECT_EQ(moves.between(Position{0, 5}, {3, 5}), "\033[4;6H");
+  Capabilities padded = caps;
+  padded.cursorAddress = "\033[%i%p1%d;%p2%dH$<5>";  // vt100's: the ANSI move with a delay
+  CursorMoves paddedMoves(padded);
+  EXPECT_EQ(paddedMoves.between(std::nullopt, {5, 0}), "\033[6H");
+  EXPECT_EQ(paddedMoves.between(std::nullopt, {5, 3}), "\033[6;4H");
   Capabilities other = caps;
   other.cursorAddress = "\033[%i%p1%d;%p2%df";  // not the ANSI form: nothing is left out
   CursorMoves otherMoves(other);

@@ -3,7 +3,7 @@
 namespace gq::platform {
 
 CursorMoves::CursorMoves(const Capabilities& caps)
-    : caps_(caps), ansi_(caps.cursorAddress == "\033[%i%p1%d;%p2%dH") {}
+    : caps_(caps), ansi_(withoutPadding(caps.cursorAddress) == "\033[%i%p1%d;%p2%dH") {}
 
 std::string_view CursorMoves::formatted(std::unordered_map<int, std::string>& cache, int key,
                                         const std::string& capability, int first, int second) {

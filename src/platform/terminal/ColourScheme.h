@@ -33,7 +33,8 @@ class ColourScheme {
   static constexpr std::size_t kLongestChange = 64;
   std::size_t write(Pen from, Pen to, char* at) const {
     if (const Change* c = colourChange(from, to)) {
-      std::memcpy(at, c->bytes.data(), c->bytes.size());
+      std::memcpy(at, c->bytes.data(), 32);
+      if (c->length > 32) std::memcpy(at + 32, c->bytes.data() + 32, c->bytes.size() - 32);
       return c->length;
     }
     const std::string_view s = sequence(from, to);

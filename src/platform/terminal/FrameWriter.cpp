@@ -172,15 +172,24 @@ int FrameWriter::putRun(const Frame& wanted, int row, int first, int last) {
     return first + 1;
   }
   room(stepRoom_ + static_cast<std::size_t>(last - first + 1) * (ColourScheme::kLongestChange + 4));
+  setPen(wanted[cellIndex(row, first)].pen);
+  // The loop keeps the pen and the place it writes at to itself.
+  Pen pen = pen_;
+  char* at = at_;
+  const FrameCell* cell = &wanted[cellIndex(row, first)];
+  FrameCell* shown = &shown_[cellIndex(row, first)];
   int column = first;
-  for (; column <= last; ++column) {
-    const std::size_t i = cellIndex(row, column);
-    const FrameCell& cell = wanted[i];
-    if (column > first && glyphs_.blank(cell.glyph)) break;  // where a blank run might be erased
-    if (!penKnown_ || !(pen_ == cell.pen)) setPen(cell.pen);
-    at_ += glyphs_.write(cell.glyph, at_);
-    shown_[i] = cell;
+  for (; column <= last; ++column, ++cell, ++shown) {
+    if (column > first && glyphs_.blank(cell->glyph)) break;  // where a blank run might be erased
+    if (!(cell->pen == pen)) {
+      at += scheme_.write(pen, cell->pen, at);
+      pen = cell->pen;
+    }
+    at += glyphs_.write(cell->glyph, at);
+    *shown = *cell;
   }
+  pen_ = pen;
+  at_ = at;
   movedPast(onTerminal(row, column - 1));
   return column;
 }

@@ -34,6 +34,7 @@ GlyphCodes::GlyphCodes(bool utf8) {
     if (firstWith[slot].key == 0) firstWith[slot] = {key, code};
     canonical_[code] = firstWith[slot].code;
   }
+  for (std::size_t c = 0; c < blank_.size(); ++c) blank_[c] = canonical_[c] == canonical_[' '];
 }
 
 }  // namespace gq::platform

@@ -24,7 +24,7 @@ class GlyphCodes {
   // that look the same compare equal.
   std::uint8_t canonical(std::uint8_t code) const { return canonical_[code]; }
   // Whether the code shows as a plain blank, which erasing can draw.
-  bool blank(std::uint8_t code) const { return canonical_[code] == canonical_[' ']; }
+  bool blank(std::uint8_t code) const { return blank_[code]; }
 
  private:
   struct Code {
@@ -33,6 +33,7 @@ class GlyphCodes {
   };
   std::array<Code, 256> codes_;
   std::array<std::uint8_t, 256> canonical_{};
+  std::array<bool, 256> blank_{};
 };
 
 }  // namespace gq::platform

@@ -62,11 +62,19 @@ struct Story {
 // The ratio is of the medians, which a busy machine disturbs least.
 constexpr int kBlock = 50;
 
-void catShows(CatInPty& cat, const std::string (&frames)[2], int shows, std::vector<double>& seconds) {
+struct Times {
+  std::vector<double> whole, firstByte;
+  void add(Clock::time_point start, Clock::time_point firstByteAt) {
+    whole.push_back(secondsSince(start));
+    firstByte.push_back(std::chrono::duration<double>(firstByteAt - start).count());
+  }
+};
+
+void catShows(CatInPty& cat, const std::string (&frames)[2], int shows, Times& times) {
   for (int show = 1; show <= shows; ++show) {
     const Clock::time_point start = Clock::now();
     cat.show(frames[show % 2]);
-    seconds.push_back(secondsSince(start));
+    times.add(start, cat.screen.firstByteAt);
   }
 }
 
@@ -98,28 +106,29 @@ void BM_PageTurnOfTheViewer(benchmark::State& state) {
   screen.feed(s.output());
   const std::string frames[2] = {gq::bench::ansiOf(story.pages[0]), gq::bench::ansiOf(story.pages[1])};
   CatInPty cat;
-  std::vector<double> turnSeconds, catSeconds;
+  Times turns, cats;
   int turn = 0;
   for (auto _ : state) {
     ++turn;
     const Clock::time_point start = Clock::now();
     s.send(turn % 2 ? "1" : "%");
     screen.readFrom(s.masterFd(), bytesOfTurn[turn % 2]);
-    const double seconds = secondsSince(start);
-    state.SetIterationTime(seconds);
-    turnSeconds.push_back(seconds);
-    if (turn % kBlock == 0) catShows(cat, frames, kBlock, catSeconds);
+    state.SetIterationTime(secondsSince(start));
+    turns.add(start, screen.firstByteAt);
+    if (turn % kBlock == 0) catShows(cat, frames, kBlock, cats);
   }
-  catShows(cat, frames, turn % kBlock, catSeconds);
+  catShows(cat, frames, turn % kBlock, cats);
   if (!screen.shows(gq::bench::shownCells(story.pages[turn % 2].bytes))) state.SkipWithError("the page was not shown");
   const double rle = static_cast<double>(frames[1].size());
   state.counters["bytes"] = static_cast<double>(bytesOfTurn[1]);
   state.counters["rle_bytes"] = rle;
   state.counters["bytes/rle"] = static_cast<double>(bytesOfTurn[1]) / rle;
-  state.counters["median_us"] = median(turnSeconds) * 1e6;
-  state.counters["cat_median_us"] = median(catSeconds) * 1e6;
-  state.counters["time/cat"] = median(turnSeconds) / median(catSeconds);
-  state.counters["mean/cat_mean"] = mean(turnSeconds) / mean(catSeconds);
+  state.counters["median_us"] = median(turns.whole) * 1e6;
+  state.counters["cat_median_us"] = median(cats.whole) * 1e6;
+  state.counters["time/cat"] = median(turns.whole) / median(cats.whole);
+  state.counters["mean/cat_mean"] = mean(turns.whole) / mean(cats.whole);
+  state.counters["first_byte_us"] = median(turns.firstByte) * 1e6;
+  state.counters["cat_first_byte_us"] = median(cats.firstByte) * 1e6;
   s.send("q");
 }
 

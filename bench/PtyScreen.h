@@ -41,6 +41,7 @@ class PtyScreen {
       poll(&p, 1, 1000);
       const ssize_t n = read(master, buffer, sizeof buffer);
       if (n > 0) {
+        if (got == 0) firstByteAt = std::chrono::steady_clock::now();
         vterm_input_write(vt_, buffer, static_cast<std::size_t>(n));
         got += static_cast<std::size_t>(n);
       } else if (std::chrono::steady_clock::now() > deadline) {
@@ -48,6 +49,8 @@ class PtyScreen {
       }
     }
   }
+  // When the last readFrom() got its first bytes.
+  std::chrono::steady_clock::time_point firstByteAt;
   // Whether the screen shows these cells.
   bool shows(const Shown& cells) const {
     for (int row = 0; row < 25; ++row)

@@ -43,6 +43,7 @@ ColourScheme::ColourScheme(ColourMode mode) : mode_(mode) {
     }
   }
   // A changed side is told by its new colour; kColours stands for no change.
+  pool_.reserve((kColours + 1) * (kColours + 1) * 20 + 32);
   for (std::size_t fg = 0; fg <= kColours; ++fg)
     for (std::size_t bg = 0; bg <= kColours; ++bg) {
       Pen from, to;
@@ -54,9 +55,13 @@ ColourScheme::ColourScheme(ColourMode mode) : mode_(mode) {
         to.bg = static_cast<std::int8_t>(bg) - 1;
         from.bg = to.bg == Pen::kDefaultColour ? 0 : Pen::kDefaultColour;
       }
+      char bytes[kLongestChange];
       Change& change = colourChanges_[fg][bg];
-      change.length = static_cast<std::uint8_t>(composeInto(from, to, change.bytes.data()));
+      change.offset = static_cast<std::uint16_t>(pool_.size());
+      change.length = static_cast<std::uint8_t>(composeInto(from, to, bytes));
+      pool_.append(bytes, change.length);
     }
+  pool_.append(32, '\0');  // write() copies 32 bytes from wherever a sequence starts
 }
 
 Pen ColourScheme::penOf(std::uint8_t attribute) const {
@@ -82,7 +87,7 @@ Pen ColourScheme::penOf(std::uint8_t attribute) const {
 }
 
 std::string_view ColourScheme::sequence(Pen from, Pen to) const {
-  if (const Change* c = colourChange(from, to)) return {c->bytes.data(), c->length};
+  if (const Change* c = colourChange(from, to)) return {pool_.data() + c->offset, c->length};
   composed_ = compose(from, to);
   return composed_;
 }

@@ -33,8 +33,9 @@ class ColourScheme {
   static constexpr std::size_t kLongestChange = 64;
   std::size_t write(Pen from, Pen to, char* at) const {
     if (const Change* c = colourChange(from, to)) {
-      std::memcpy(at, c->bytes.data(), 32);
-      if (c->length > 32) std::memcpy(at + 32, c->bytes.data() + 32, c->bytes.size() - 32);
+      const char* bytes = pool_.data() + c->offset;
+      std::memcpy(at, bytes, 32);  // the pool has room after its last sequence
+      if (c->length > 32) std::memcpy(at + 32, bytes + 32, c->length - 32u);
       return c->length;
     }
     const std::string_view s = sequence(from, to);
@@ -45,7 +46,7 @@ class ColourScheme {
  private:
   static constexpr std::size_t kColours = 17;  // the terminal's own, then 0..15
   struct Change {
-    std::array<char, 48> bytes{};  // both sides in direct colour take 36
+    std::uint16_t offset = 0;  // in pool_
     std::uint8_t length = 0;
   };
   // The sequence between pens of the same attributes, from a table of
@@ -64,6 +65,7 @@ class ColourScheme {
   // SGR parameters of each colour number, as foreground and as background.
   std::array<std::string, 16> fg_, bg_;
   std::array<std::array<Change, kColours + 1>, kColours + 1> colourChanges_;
+  std::string pool_;  // the sequences of colourChanges_, one after the other
   mutable std::string composed_;
 };
 

@@ -5,6 +5,7 @@
 #include <term.h>
 
 #include <langinfo.h>
+#include <termios.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "platform/Glyphs.h"
 #include "platform/terminal/KeyMap.h"
 #include "platform/terminal/ColourIndex.h"
+#include "platform/terminal/CrashReset.h"
 
 namespace gq::platform {
 namespace {
@@ -70,9 +72,18 @@ bool validCapability(const char* s) { return s != nullptr && s != reinterpret_ca
 }  // namespace
 
 CursesTerminal::CursesTerminal(std::FILE* output, std::FILE* input) : output_(output) {
+  termios savedModes{};
+  const bool haveModes = ::tcgetattr(fileno(input), &savedModes) == 0;
   screen_ = newterm(nullptr, output, input);
   if (!screen_) throw std::runtime_error("cannot use this terminal");
   set_term(screen_);
+  // A terminal without cursor addressing would garble every picture.
+  if (!validCapability(tigetstr(const_cast<char*>("cup")))) {
+    endwin();
+    delscreen(screen_);
+    screen_ = nullptr;
+    throw std::runtime_error("no cursor addressing");
+  }
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   const char* term = std::getenv("TERM");
   linuxConsole_ = term && std::strncmp(term, "linux", 5) == 0;
@@ -86,6 +97,7 @@ CursesTerminal::CursesTerminal(std::FILE* output, std::FILE* input) : output_(ou
   leaveok(stdscr, FALSE);
   setUpColours();
   setUpKeys();
+  if (haveModes) armCrashReset(fileno(output), fileno(input), savedModes, linuxConsole_);
   curs_set(0);
   nextBlink_ = std::chrono::steady_clock::now() + kBlinkHalfPeriod;
   layout();
@@ -341,6 +353,7 @@ void CursesTerminal::flushKeys() {
 void CursesTerminal::restore() {
   if (restored_ || !screen_) return;
   restored_ = true;
+  disarmCrashReset();
   curs_set(1);
   refresh();
   if (sentShape_) {

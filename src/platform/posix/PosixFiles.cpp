@@ -12,6 +12,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/Ascii.h"
 #include "platform/Glyphs.h"
 
 namespace gq::platform {
@@ -19,11 +20,9 @@ namespace {
 
 constexpr std::string_view kForbidden = "\"+,:;<=>[]|*?\\/";
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
 std::string upperCase(std::string_view s) {
   std::string out(s);
-  for (char& c : out) c = upper(c);
+  for (char& c : out) c = upperAscii(c);
   return out;
 }
 
@@ -124,7 +123,7 @@ struct ParsedName {
 ParsedName parse(std::string_view qualified) {
   ParsedName parsed;
   if (qualified.size() >= 2 && qualified[1] == ':') {
-    parsed.drive = upper(qualified[0]);
+    parsed.drive = upperAscii(qualified[0]);
     qualified.remove_prefix(2);
   }
   std::string part;
@@ -220,7 +219,7 @@ PosixFiles::~PosixFiles() {
 }
 
 std::optional<std::string> PosixFiles::currentDirectory(char drive) const {
-  if (upper(drive) != 'C' || rootFd_ < 0) return std::nullopt;
+  if (upperAscii(drive) != 'C' || rootFd_ < 0) return std::nullopt;
   return std::string();
 }
 

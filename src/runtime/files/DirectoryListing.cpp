@@ -4,6 +4,7 @@
 #include <array>
 #include <limits>
 
+#include "platform/Ascii.h"
 #include "runtime/errors/ErrorNumbers.h"
 #include "runtime/errors/RuntimeError.h"
 
@@ -36,8 +37,6 @@ std::array<char, 11> splitPadded(std::string_view name, bool expandStars) {
   return out;
 }
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-
 int deviceFailureNumber(platform::FileFailure failure) {
   return failure == platform::FileFailure::DeviceIO ? err::DeviceIOError : err::FileNotFound;
 }
@@ -48,7 +47,7 @@ bool matchesPattern(std::string_view pattern, std::string_view name) {
   const std::array<char, 11> p = splitPadded(pattern, true);
   const std::array<char, 11> n = splitPadded(name, false);
   for (std::size_t i = 0; i < p.size(); ++i)
-    if (p[i] != '?' && upper(p[i]) != upper(n[i])) return false;
+    if (p[i] != '?' && platform::upperAscii(p[i]) != platform::upperAscii(n[i])) return false;
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "platform/Ascii.h"
 #include "runtime/errors/ErrorNumbers.h"
 #include "runtime/errors/RuntimeError.h"
 
@@ -14,7 +15,6 @@ constexpr std::size_t kMaxQualified = 129;
 constexpr std::array<std::string_view, 9> kDevices = {"KYBD", "SCRN", "CONS", "COM1", "COM2",
                                                       "LPT1", "LPT2", "LPT3", "PIPE"};
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
 [[noreturn]] void badName() { throw RuntimeError(err::BadFileName); }
@@ -50,7 +50,7 @@ class Qualifier {
       startExtension();
     }
     if (state_ == State::Extension && count_ == 4) return;  // the extension is full: dropped
-    append(upper(c));
+    append(platform::upperAscii(c));
     ++count_;
   }
 
@@ -107,7 +107,7 @@ class Qualifier {
 bool isDeviceForm(const ByteString& name) {
   if (name.size() < 5 || name[4] != ':') return false;
   std::string head;
-  for (std::size_t i = 0; i < 4; ++i) head += upper(static_cast<char>(name[i]));
+  for (std::size_t i = 0; i < 4; ++i) head += platform::upperAscii(static_cast<char>(name[i]));
   for (std::string_view device : kDevices)
     if (head == device) return true;
   return false;
@@ -118,7 +118,7 @@ QualifiedName FileService::qualifyFileName(const ByteString& name,
   std::string_view rest = name.view();
   char drive = 'C';
   if (rest.size() >= 2 && rest[1] == ':') {
-    drive = upper(rest[0]);
+    drive = platform::upperAscii(rest[0]);
     rest.remove_prefix(2);
   }
   std::string base{drive, ':'};

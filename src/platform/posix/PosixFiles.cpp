@@ -52,6 +52,7 @@ std::optional<std::string> toCodePage(std::string_view host) {
   return out;
 }
 
+// The errno of a failed call as a failure kind.
 FileFailure failureOf(int error) {
   switch (error) {
     case ENOENT: return FileFailure::FileNotFound;
@@ -71,24 +72,30 @@ struct HostEntry {
   unsigned char type = DT_UNKNOWN;
 };
 
-// Every host entry of a directory that has a system name, read once.
-std::vector<HostEntry> readEntries(int dirFd, int& error) {
-  std::vector<HostEntry> entries;
-  int fd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
+// Every host entry of a directory that has a system name, read once. A
+// folder that opens but whose entries cannot be read is a device failure.
+HostResult<std::vector<HostEntry>> readEntries(int dirFd) {
+  const int fd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return failureOf(errno);
+  DIR* dir = ::fdopendir(fd);
   if (!dir) {
-    error = errno;
-    if (fd >= 0) ::close(fd);
-    return entries;
+    const int error = errno;
+    ::close(fd);
+    return failureOf(error);
   }
-  error = 0;
-  while (dirent* d = ::readdir(dir)) {
+  std::vector<HostEntry> entries;
+  for (;;) {
+    errno = 0;
+    const dirent* d = ::readdir(dir);
+    if (!d) break;
     std::string_view name = d->d_name;
     if (name == "." || name == "..") continue;
     if (std::optional<std::string> system = systemNameOf(name))
       entries.push_back({std::string(name), std::move(*system), d->d_type});
   }
+  const int error = errno;
   ::closedir(dir);
+  if (error != 0) return FileFailure::DeviceIO;
   return entries;
 }
 
@@ -98,21 +105,22 @@ bool plainAscii(std::string_view s) {
 
 // The host name of the entry whose system name is the component: an exact
 // byte match first, else one that matches without regard to case.
-std::optional<std::string> findEntry(int dirFd, std::string_view component, int& error) {
-  error = 0;
+HostResult<std::string> findEntry(int dirFd, std::string_view component) {
   const std::string wanted = upperCase(component);
   struct stat st {};
   if (plainAscii(component) && systemNameOf(component) == wanted &&
       ::fstatat(dirFd, std::string(component).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
     return std::string(component);
-  std::vector<HostEntry> entries = readEntries(dirFd, error);
+  HostResult<std::vector<HostEntry>> entries = readEntries(dirFd);
+  if (auto* failure = std::get_if<FileFailure>(&entries)) return *failure;
   std::optional<std::string> found;
-  for (const HostEntry& e : entries) {
+  for (const HostEntry& e : std::get<std::vector<HostEntry>>(entries)) {
     if (e.systemName != wanted) continue;
     if (e.hostName == component) return e.hostName;
     if (!found || e.hostName < *found) found = e.hostName;
   }
-  return found;
+  if (!found) return FileFailure::FileNotFound;
+  return *found;
 }
 
 struct ParsedName {
@@ -164,12 +172,13 @@ HostResult<int> openDirectory(int rootFd, const std::vector<std::string>& compon
   Fd dir(::openat(rootFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() < 0) return failureOf(errno);
   for (std::size_t i = 0; i < count; ++i) {
-    int error = 0;
-    std::optional<std::string> host = findEntry(dir.get(), components[i], error);
-    if (!host) return FileFailure::PathNotFound;
-    int next = ::openat(dir.get(), host->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    HostResult<std::string> found = findEntry(dir.get(), components[i]);
+    if (auto* failure = std::get_if<FileFailure>(&found))
+      return *failure == FileFailure::FileNotFound ? FileFailure::PathNotFound : *failure;
+    const std::string& host = std::get<std::string>(found);
+    int next = ::openat(dir.get(), host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
     if (next < 0 && errno == ELOOP)  // a link to a directory
-      next = ::openat(dir.get(), host->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      next = ::openat(dir.get(), host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (next < 0) return errno == ENOTDIR || errno == ENOENT ? FileFailure::PathNotFound : failureOf(errno);
     dir.reset(next);
   }
@@ -225,19 +234,19 @@ std::optional<std::string> PosixFiles::currentDirectory(char drive) const {
 
 HostResult<FileHandle> PosixFiles::openForReading(std::string_view qualifiedName, Sharing sharing) {
   ParsedName parsed = parse(qualifiedName);
-  if (parsed.drive != 'C' || rootFd_ < 0) return FileFailure::FileNotFound;
+  if (parsed.drive != 'C' || rootFd_ < 0) return FileFailure::NoSuchDrive;
   if (parsed.components.empty()) return FileFailure::AccessDenied;  // the root directory itself
   HostResult<int> dirResult = openDirectory(rootFd_, parsed.components, parsed.components.size() - 1);
   if (auto* failure = std::get_if<FileFailure>(&dirResult)) return *failure;
   Fd dir(std::get<int>(dirResult));
-  int error = 0;
-  std::optional<std::string> host = findEntry(dir.get(), parsed.components.back(), error);
-  if (!host) return error ? failureOf(error) : FileFailure::FileNotFound;
+  HostResult<std::string> found = findEntry(dir.get(), parsed.components.back());
+  if (auto* failure = std::get_if<FileFailure>(&found)) return *failure;
+  const std::string& host = std::get<std::string>(found);
   struct stat st {};
-  if (::fstatat(dir.get(), host->c_str(), &st, 0) != 0) return failureOf(errno);
+  if (::fstatat(dir.get(), host.c_str(), &st, 0) != 0) return failureOf(errno);
   if (S_ISDIR(st.st_mode)) return FileFailure::AccessDenied;
   if (!S_ISREG(st.st_mode)) return FileFailure::FileNotFound;  // a system entry is never opened
-  Fd file(::openat(dir.get(), host->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  Fd file(::openat(dir.get(), host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (file.get() < 0) return failureOf(errno);
   if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return FileFailure::FileNotFound;
   if (sharing == Sharing::DenyWrite && ::flock(file.get(), LOCK_SH | LOCK_NB) != 0)
@@ -250,14 +259,18 @@ HostResult<std::size_t> PosixFiles::read(FileHandle handle, std::uint8_t* into, 
   while (total < size) {
     ssize_t n = ::read(handle, into + total, size - total);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno == EIO ? FileFailure::DeviceIO : FileFailure::AccessDenied;
+    if (n < 0) return failureOf(errno);
     if (n == 0) break;
     total += static_cast<std::size_t>(n);
   }
   return total;
 }
 
-void PosixFiles::close(FileHandle handle) { ::close(handle); }
+HostStatus PosixFiles::close(FileHandle handle) {
+  // The descriptor is released even when close is interrupted.
+  if (::close(handle) != 0 && errno != EINTR) return failureOf(errno);
+  return std::nullopt;
+}
 
 bool PosixFiles::isCharacterDevice(FileHandle handle) const {
   struct stat st {};
@@ -266,13 +279,13 @@ bool PosixFiles::isCharacterDevice(FileHandle handle) const {
 
 HostResult<std::vector<DirectoryEntry>> PosixFiles::listDirectory(std::string_view qualifiedDirectory) {
   ParsedName parsed = parse(qualifiedDirectory);
-  if (parsed.drive != 'C' || rootFd_ < 0) return FileFailure::PathNotFound;
+  if (parsed.drive != 'C' || rootFd_ < 0) return FileFailure::NoSuchDrive;
   HostResult<int> dirResult = openDirectory(rootFd_, parsed.components, parsed.components.size());
   if (auto* failure = std::get_if<FileFailure>(&dirResult)) return *failure;
   Fd dir(std::get<int>(dirResult));
-  int error = 0;
-  std::vector<HostEntry> hostEntries = readEntries(dir.get(), error);
-  if (error) return failureOf(error);
+  HostResult<std::vector<HostEntry>> read = readEntries(dir.get());
+  if (auto* failure = std::get_if<FileFailure>(&read)) return *failure;
+  std::vector<HostEntry>& hostEntries = std::get<std::vector<HostEntry>>(read);
   std::vector<DirectoryEntry> entries;
   entries.reserve(hostEntries.size() + 2);
   if (!parsed.components.empty()) {

@@ -15,7 +15,7 @@ class PosixFiles : public HostFiles {
   std::optional<std::string> currentDirectory(char drive) const override;
   HostResult<FileHandle> openForReading(std::string_view qualifiedName, Sharing sharing) override;
   HostResult<std::size_t> read(FileHandle handle, std::uint8_t* into, std::size_t size) override;
-  void close(FileHandle handle) override;
+  HostStatus close(FileHandle handle) override;
   bool isCharacterDevice(FileHandle handle) const override;
   HostResult<std::vector<DirectoryEntry>> listDirectory(std::string_view qualifiedDirectory) override;
   std::uint64_t freeSpace(char drive) const override;

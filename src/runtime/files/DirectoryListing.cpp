@@ -7,6 +7,7 @@
 #include "platform/Ascii.h"
 #include "runtime/errors/ErrorNumbers.h"
 #include "runtime/errors/RuntimeError.h"
+#include "runtime/files/FileFailures.h"
 
 namespace gq {
 namespace {
@@ -35,10 +36,6 @@ std::array<char, 11> splitPadded(std::string_view name, bool expandStars) {
     }
   }
   return out;
-}
-
-int deviceFailureNumber(platform::FileFailure failure) {
-  return failure == platform::FileFailure::DeviceIO ? err::DeviceIOError : err::FileNotFound;
 }
 
 }  // namespace
@@ -90,7 +87,7 @@ void DirectoryLister::listDirectory(const ByteString& pattern) {
 
   // 4. The search, subdirectories included, never hidden or system entries.
   platform::HostResult<std::vector<platform::DirectoryEntry>> listed = files_.host().listDirectory(directory);
-  if (auto* failure = std::get_if<platform::FileFailure>(&listed)) throw RuntimeError(deviceFailureNumber(*failure));
+  if (auto* failure = std::get_if<platform::FileFailure>(&listed)) throw RuntimeError(searchFailureNumber(*failure));
   std::vector<platform::DirectoryEntry> matching;
   for (platform::DirectoryEntry& entry : std::get<std::vector<platform::DirectoryEntry>>(listed))
     if ((entry.attributes & kNeverListed) == 0 && matchesPattern(wanted, entry.name)) matching.push_back(std::move(entry));

@@ -140,22 +140,6 @@ QualifiedName FileService::qualifyFileName(const ByteString& name,
   return result;
 }
 
-}  // namespace gq
-
-namespace gq {
-
-int openFailureNumber(platform::FileFailure failure) {
-  switch (failure) {
-    case platform::FileFailure::PathNotFound: return err::PathNotFound;
-    case platform::FileFailure::LockConflict: return err::PermissionDenied;
-    case platform::FileFailure::AccessDenied: return err::PathFileAccessError;
-    case platform::FileFailure::DeviceIO: return err::DeviceIOError;
-    case platform::FileFailure::FileNotFound:
-    case platform::FileFailure::NoSuchDrive: return err::FileNotFound;
-  }
-  return err::FileNotFound;
-}
-
 platform::FileHandle FileService::openForReading(const QualifiedName& name, platform::Sharing sharing) {
   platform::HostResult<platform::FileHandle> opened = host_.openForReading(name.name, sharing);
   if (auto* failure = std::get_if<platform::FileFailure>(&opened))
@@ -163,14 +147,17 @@ platform::FileHandle FileService::openForReading(const QualifiedName& name, plat
   return std::get<platform::FileHandle>(opened);
 }
 
-std::optional<std::size_t> FileService::read(platform::FileHandle handle, std::uint8_t* into,
-                                             std::size_t size) {
+std::size_t FileService::read(platform::FileHandle handle, std::uint8_t* into, std::size_t size, Reader reader) {
   platform::HostResult<std::size_t> result = host_.read(handle, into, size);
-  if (auto* failure = std::get_if<platform::FileFailure>(&result)) {
-    if (*failure == platform::FileFailure::DeviceIO) throw RuntimeError(err::DeviceIOError);
-    return std::nullopt;
-  }
+  if (auto* failure = std::get_if<platform::FileFailure>(&result))
+    throw RuntimeError(readFailureNumber(*failure, reader, host_.isCharacterDevice(handle)));
   return std::get<std::size_t>(result);
+}
+
+void FileService::close(platform::FileHandle handle, Reader reader) {
+  const bool characterDevice = host_.isCharacterDevice(handle);
+  if (platform::HostStatus failure = host_.close(handle))
+    throw RuntimeError(readFailureNumber(*failure, reader, characterDevice));
 }
 
 }  // namespace gq

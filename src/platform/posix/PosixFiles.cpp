@@ -167,19 +167,19 @@ class Fd {
   int fd_;
 };
 
-// Opens the directory that the first `count` components name.
+// Opens the folder that the first `count` components name, for search only;
+// a link to a folder works as the folder.
 HostResult<int> openDirectory(int rootFd, const std::vector<std::string>& components, std::size_t count) {
-  Fd dir(::openat(rootFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  Fd dir(::openat(rootFd, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() < 0) return failureOf(errno);
   for (std::size_t i = 0; i < count; ++i) {
     HostResult<std::string> found = findEntry(dir.get(), components[i]);
     if (auto* failure = std::get_if<FileFailure>(&found))
       return *failure == FileFailure::FileNotFound ? FileFailure::PathNotFound : *failure;
     const std::string& host = std::get<std::string>(found);
-    int next = ::openat(dir.get(), host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
-    if (next < 0 && errno == ELOOP)  // a link to a directory
-      next = ::openat(dir.get(), host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (next < 0) return errno == ENOTDIR || errno == ENOENT ? FileFailure::PathNotFound : failureOf(errno);
+    const int next = ::openat(dir.get(), host.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (next < 0)
+      return errno == ENOTDIR || errno == ENOENT || errno == ELOOP ? FileFailure::PathNotFound : failureOf(errno);
     dir.reset(next);
   }
   return dir.release();
@@ -221,7 +221,7 @@ std::optional<std::string> systemNameOf(std::string_view hostName) {
 }
 
 PosixFiles::PosixFiles(std::string rootDirectory)
-    : rootFd_(::open(rootDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+    : rootFd_(::open(rootDirectory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
 
 PosixFiles::~PosixFiles() {
   if (rootFd_ >= 0) ::close(rootFd_);

@@ -5,8 +5,9 @@
 
 namespace gq::platform {
 
-// Drive C: is a host directory (the start directory); its current directory
-// is its root. Host names take part when they map to valid 8.3 names.
+// Drive C: is a host directory (the start directory), held open for search
+// only; its current directory is its root. Host names take part when they map
+// to valid 8.3 names.
 class PosixFiles : public HostFiles {
  public:
   explicit PosixFiles(std::string rootDirectory);

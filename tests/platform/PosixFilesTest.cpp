@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "HostContent.h"
 #include "platform/posix/PosixFiles.h"
 #include "support/TempDir.h"
 
@@ -15,22 +16,6 @@ namespace gq::platform {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The whole content of a file opened through the host, or its failure.
-HostResult<std::string> contentOf(PosixFiles& files, std::string_view name) {
-  HostResult<FileHandle> opened = files.openForReading(name, Sharing::DenyWrite);
-  if (auto* failure = std::get_if<FileFailure>(&opened)) return *failure;
-  std::string content;
-  std::uint8_t buffer[64];
-  for (;;) {
-    HostResult<std::size_t> n = files.read(std::get<FileHandle>(opened), buffer, sizeof buffer);
-    if (auto* failure = std::get_if<FileFailure>(&n)) return *failure;
-    if (std::get<std::size_t>(n) == 0) break;
-    content.append(reinterpret_cast<char*>(buffer), std::get<std::size_t>(n));
-  }
-  if (HostStatus closed = files.close(std::get<FileHandle>(opened))) return *closed;
-  return content;
-}
 
 // The attribute byte the listing gives a system name, or none when it is not listed.
 std::optional<std::uint8_t> attributesIn(PosixFiles& files, std::string_view directory, std::string_view name) {

@@ -2,6 +2,8 @@
 #include <string>
 
 #include "platform/HostFiles.h"
+#include "platform/posix/FolderIndex.h"
+#include "platform/posix/HostNames.h"
 
 namespace gq::platform {
 
@@ -12,6 +14,8 @@ class PosixFiles : public HostFiles {
  public:
   explicit PosixFiles(std::string rootDirectory);
   ~PosixFiles() override;
+  PosixFiles(const PosixFiles&) = delete;
+  PosixFiles& operator=(const PosixFiles&) = delete;
 
   std::optional<std::string> currentDirectory(char drive) const override;
   HostResult<FileHandle> openForReading(std::string_view qualifiedName, Sharing sharing) override;
@@ -22,10 +26,11 @@ class PosixFiles : public HostFiles {
   std::uint64_t freeSpace(char drive) const override;
 
  private:
-  int rootFd_;
-};
+  // The folder that the first `count` components name, opened for search.
+  HostResult<int> openFolder(const std::vector<std::string>& components, std::size_t count);
 
-// The 8.3 system name of a host name, or none when it has no valid one.
-std::optional<std::string> systemNameOf(std::string_view hostName);
+  int rootFd_;
+  FolderIndex index_;
+};
 
 }  // namespace gq::platform

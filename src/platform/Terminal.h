@@ -4,13 +4,9 @@
 #include <optional>
 #include <span>
 
+#include "platform/Cells.h"
+
 namespace gq::platform {
-
-inline constexpr int kColumns = 80;
-inline constexpr int kRows = 25;
-inline constexpr std::size_t kVisibleBytes = kColumns * kRows * 2;
-
-using VisibleCells = std::span<const std::uint8_t, kVisibleBytes>;
 
 enum class CursorShape { Normal, Insert };
 

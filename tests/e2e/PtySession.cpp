@@ -14,7 +14,8 @@
 namespace gq::test {
 
 PtySession::PtySession(const std::filesystem::path& directory, int rows, int columns, const std::string& term,
-                       const std::filesystem::path& stdinFile, const std::filesystem::path& stdoutFile)
+                       const std::filesystem::path& stdinFile, const std::filesystem::path& stdoutFile,
+                       const std::vector<std::string>& arguments)
     : rows_(rows), columns_(columns) {
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows);
@@ -37,7 +38,10 @@ PtySession::PtySession(const std::filesystem::path& directory, int rows, int col
     setenv("LC_ALL", "C.UTF-8", 1);
     unsetenv("LINES");
     unsetenv("COLUMNS");
-    execl(GQ_BINARY, GQ_BINARY, static_cast<char*>(nullptr));
+    std::vector<char*> argv{const_cast<char*>(GQ_BINARY)};
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(GQ_BINARY, argv.data());
     _exit(127);
   }
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
@@ -96,8 +100,24 @@ bool PtySession::pump(std::chrono::milliseconds wait) {
   ssize_t n = read(master_, buffer, sizeof buffer);
   if (n <= 0) return false;
   output_.append(buffer, static_cast<std::size_t>(n));
-  vterm_input_write(vt_, buffer, static_cast<std::size_t>(n));
+  feed(buffer, static_cast<std::size_t>(n));
   return true;
+}
+
+void PtySession::feed(const char* bytes, std::size_t length) {
+  // Leaving the alternate screen: what it showed is kept first.
+  static const std::string_view kLeaveAltScreen = "\033[?1049l";
+  std::string_view rest(bytes, length);
+  for (std::size_t leave; (leave = rest.find(kLeaveAltScreen)) != std::string_view::npos;) {
+    vterm_input_write(vt_, rest.data(), leave);
+    if (altScreen_) {
+      altScreenAtExit_.clear();
+      for (int row = 1; row <= rows_; ++row) altScreenAtExit_.push_back(text(row, 1, columns_));
+    }
+    vterm_input_write(vt_, rest.data() + leave, kLeaveAltScreen.size());
+    rest.remove_prefix(leave + kLeaveAltScreen.size());
+  }
+  vterm_input_write(vt_, rest.data(), rest.size());
 }
 
 bool PtySession::waitFor(const std::function<bool()>& condition, std::chrono::milliseconds deadline) {

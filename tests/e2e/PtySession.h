@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace gq::test {
 
@@ -25,7 +26,7 @@ class PtySession {
   // terminal; with stdoutFile, standard output goes to that file.
   PtySession(const std::filesystem::path& directory, int rows = 25, int columns = 80,
              const std::string& term = "xterm-256color", const std::filesystem::path& stdinFile = {},
-             const std::filesystem::path& stdoutFile = {});
+             const std::filesystem::path& stdoutFile = {}, const std::vector<std::string>& arguments = {});
   ~PtySession();
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
@@ -52,12 +53,16 @@ class PtySession {
   int cursorShape() const { return cursorShape_; }
   bool altScreen() const { return altScreen_; }
   const std::string& output() const { return output_; }
+  // The rows of the alternate screen just before the program left it; empty
+  // until it has.
+  const std::vector<std::string>& altScreenAtExit() const { return altScreenAtExit_; }
   int masterFd() const { return master_; }
   int rows() const { return rows_; }
   int columns() const { return columns_; }
 
  private:
   bool pump(std::chrono::milliseconds wait);
+  void feed(const char* bytes, std::size_t length);
   static int onTermProp(VTermProp prop, VTermValue* value, void* self);
 
   int master_ = -1;
@@ -70,6 +75,7 @@ class PtySession {
   bool altScreen_ = false;
   int cursorShape_ = 0;
   std::string output_;
+  std::vector<std::string> altScreenAtExit_;
 };
 
 // The emulator's colour as an xterm-256 palette index (-1 when not indexed).

@@ -8,10 +8,10 @@ namespace gq::test {
 namespace {
 
 std::uint8_t shownChar(const Rig& rig, int row, int column) {
-  return rig.terminal.shown[static_cast<std::size_t>((row - 1) * 80 + column - 1) * 2];
+  return rig.terminal.shown[cellOffset(row, column)];
 }
 std::uint8_t shownAttr(const Rig& rig, int row, int column) {
-  return rig.terminal.shown[static_cast<std::size_t>((row - 1) * 80 + column - 1) * 2 + 1];
+  return rig.terminal.shown[cellOffset(row, column) + 1];
 }
 
 TEST(StartUp, IntroWithCaptionShownWhileTheKeyIsAwaited) {
@@ -29,7 +29,7 @@ TEST(StartUp, IntroWithCaptionShownWhileTheKeyIsAwaited) {
   EXPECT_EQ(shownChar(rig, 18, 40), '#');
   EXPECT_EQ(shownChar(rig, 20, 1), '#');
   EXPECT_FALSE(rig.terminal.cursor.visible);
-  EXPECT_EQ(viewer.displaySegmentValue, -18432);
+  EXPECT_EQ(viewer.state().displaySegmentValue, -18432);
   EXPECT_EQ(rig.images.displaySegment(), 0xB800);
 }
 
@@ -58,7 +58,7 @@ TEST(StartUp, TwoByteKeyEndsTheIntroWait) {
   rig.terminal.press(platform::KeyEvent::extended(72));
   Viewer viewer(rig.services);
   viewer.run();
-  EXPECT_EQ(viewer.lastKey, ByteString(std::string("\0H", 2)));
+  EXPECT_EQ(viewer.state().lastKey, ByteString(std::string("\0H", 2)));
 }
 
 }  // namespace

@@ -77,7 +77,9 @@ std::uint8_t attributesOf(int dirFd, const HostEntry& e) {
 }  // namespace
 
 PosixFiles::PosixFiles(std::string rootDirectory)
-    : rootFd_(::open(rootDirectory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
+    : rootFd_(::open(rootDirectory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {
+  if (rootFd_ < 0) openError_ = errno;
+}
 
 PosixFiles::~PosixFiles() {
   if (rootFd_ >= 0) ::close(rootFd_);

@@ -25,11 +25,16 @@ class PosixFiles : public HostFiles {
   HostResult<std::vector<DirectoryEntry>> listDirectory(std::string_view qualifiedDirectory) override;
   std::uint64_t freeSpace(char drive) const override;
 
+  // Whether the start directory could be opened, and the errno when not.
+  bool opened() const { return rootFd_ >= 0; }
+  int openError() const { return openError_; }
+
  private:
   // The folder that the first `count` components name, opened for search.
   HostResult<int> openFolder(const std::vector<std::string>& components, std::size_t count);
 
   int rootFd_;
+  int openError_ = 0;
   FolderIndex index_;
 };
 

@@ -16,7 +16,7 @@
 #include "platform/EndRequest.h"
 #include "platform/Glyphs.h"
 #include "platform/terminal/KeyMap.h"
-#include "platform/terminal/Palette.h"
+#include "platform/terminal/ColourIndex.h"
 
 namespace gq::platform {
 namespace {

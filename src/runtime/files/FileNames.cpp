@@ -104,14 +104,16 @@ class Qualifier {
 
 }  // namespace
 
-bool isDeviceForm(const ByteString& name) {
-  if (name.size() < 5 || name[4] != ':') return false;
+std::optional<std::string_view> deviceNameOf(const ByteString& name) {
+  if (name.size() < 5 || name[4] != ':') return std::nullopt;
   std::string head;
   for (std::size_t i = 0; i < 4; ++i) head += platform::upperAscii(static_cast<char>(name[i]));
   for (std::string_view device : kDevices)
-    if (head == device) return true;
-  return false;
+    if (head == device) return device;
+  return std::nullopt;
 }
+
+bool isDeviceForm(const ByteString& name) { return deviceNameOf(name).has_value(); }
 
 QualifiedName FileService::qualifyFileName(const ByteString& name,
                                            std::optional<std::string_view> defaultExtension) const {

@@ -18,6 +18,8 @@ struct QualifiedName {
 // A name of the device form: five characters or more, the fifth a colon, the
 // first four one of the device names.
 bool isDeviceForm(const ByteString& name);
+// The device a name of the device form names ("KYBD", "SCRN", ...), in upper case.
+std::optional<std::string_view> deviceNameOf(const ByteString& name);
 
 // The file services' one name check and the host behind it.
 class FileService {

@@ -11,10 +11,6 @@
 namespace gq {
 namespace {
 
-constexpr std::size_t kHeaderSize = 7;
-
-std::uint16_t word(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-
 // Keeps the image file open for one load.
 class OpenImage {
  public:
@@ -54,12 +50,12 @@ void ScreenImageLoader::loadScreenImage(const ByteString& name, std::optional<st
   if (qualified.hasWildcard) throw RuntimeError(err::BadFileName);
 
   OpenImage file(files_, files_.openForReading(qualified, platform::Sharing::DenyWrite));
-  std::uint8_t raw[kHeaderSize];
-  if (file.read(raw, kHeaderSize) < kHeaderSize) {
+  HeaderBytes raw{};
+  if (file.read(raw.data(), raw.size()) < raw.size()) {
     file.close();
     throw RuntimeError(err::BadFileMode);
   }
-  ScreenImageHeader header{raw[0], word(raw + 1), word(raw + 3), word(raw + 5)};
+  const ScreenImageHeader header = decodeHeader(raw);
 
   const std::uint16_t segment = offset ? displaySegment_ : header.imageSegment;
   const std::uint16_t start = offset ? *offset : header.imageOffset;

@@ -45,7 +45,7 @@ TEST(LoadScreenImage, FilesAndWhatTheyLeaveOnTheScreen) {
       {"empty file", "", err::BadFileMode, 0},
       {"length 4000, 2000 data bytes", screenImage(half, 4000), err::BadFileMode, 1000},
       {"marker other than FDh", screenImage(full, 4000, 0x00), 0, 2000},
-      {"header segment and offset ignored", screenImage(full, 4000, 0xFD, 0x1234, 0x0F00), 0, 2000},
+      {"header segment and offset ignored", screenImage(full, 4000, kImageMarker, 0x1234, 0x0F00), 0, 2000},
       {"bytes after the data", screenImage(longer, 4000), 0, 2000},
       {"short length", screenImage(full, 160), 0, 80},
   };
@@ -125,7 +125,7 @@ TEST(LoadScreenImage, LeavesConsoleStateAlone) {
 TEST(LoadScreenImage, WithoutOffsetGoesWhereTheHeaderSays) {
   Rig rig;
   drawEarlierPicture(rig);
-  rig.dir.write("P.BAS", screenImage({'A', 0x0C, 'B', 0x0C}, 4, 0xFD, 0xB800, 160));
+  rig.dir.write("P.BAS", screenImage({'A', 0x0C, 'B', 0x0C}, 4, kImageMarker, kColourTextSegment, 160));
   rig.images.loadScreenImage("P", std::nullopt);
   EXPECT_EQ(rig.memory.charAt(2, 1), 'A');
   EXPECT_EQ(rig.memory.charAt(2, 2), 'B');

@@ -75,6 +75,20 @@ TEST(FolderIndex, AFolderIsReadOnceForEveryLookupAndTheListing) {
   EXPECT_EQ(reads.count(), 1);
 }
 
+TEST(FolderIndex, AnExactNameNeedsNoRead) {
+  test::TempDir dir;
+  dir.write("sub/PAGE.GQL", "page");
+  dir.write("sub/STORY.\xFF", "story");
+  dir.write("sub/Other.gql", "other");
+  PosixFiles files(dir.path().string());
+  FolderReads reads(dir.path() / "sub");
+  EXPECT_EQ(contentOf(files, "C:\\SUB\\PAGE.GQL"), HostResult<std::string>("page"));
+  EXPECT_EQ(contentOf(files, "C:\\SUB\\STORY.\xFF"), HostResult<std::string>("story"));
+  EXPECT_EQ(reads.count(), 0);
+  EXPECT_EQ(contentOf(files, "C:\\SUB\\OTHER.GQL"), HostResult<std::string>("other"));
+  EXPECT_EQ(reads.count(), 1);
+}
+
 TEST(FolderIndex, AChangedFolderIsReadAgain) {
   test::TempDir dir;
   const fs::path sub = dir.mkdir("sub");
@@ -155,7 +169,7 @@ TEST(FolderIndex, TheExactBytesFirstThenTheLowestHostName) {
   struct Case {
     std::vector<std::string> hostNames;  // each file holds its own name
     std::string wanted;
-    std::string opens;
+    std::string opens;  // empty: no such file
   };
   const Case cases[] = {
       {{"STORY", "story"}, "STORY", "STORY"},
@@ -164,6 +178,8 @@ TEST(FolderIndex, TheExactBytesFirstThenTheLowestHostName) {
       {{"Story", "sTORY"}, "story", "Story"},
       {{"cave.\xFF", "CAVE.\xC2\xA0"}, "CAVE.\xFF", "CAVE.\xC2\xA0"},
       {{"CAVE.\xFF", "CAVE.\xC2\xA0"}, "CAVE.\xFF", "CAVE.\xFF"},
+      {{"caf\xC3\xA9"}, "CAF\x82", "caf\xC3\xA9"},  // e acute is code 130
+      {{"CAF\xC3\xA9"}, "CAF\xC3\xA9", ""},         // these bytes name CAF + 130, not these codes
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.wanted + " among " + c.hostNames.front() + "...");
@@ -172,8 +188,10 @@ TEST(FolderIndex, TheExactBytesFirstThenTheLowestHostName) {
     for (timespec when : {timespec{0, UTIME_NOW}, kLongAgo}) {  // read each time, and kept
       setModified(dir.path(), when);
       PosixFiles files(dir.path().string());
-      EXPECT_EQ(contentOf(files, "C:\\" + c.wanted), HostResult<std::string>(c.opens));
-      EXPECT_EQ(contentOf(files, "C:\\" + c.wanted), HostResult<std::string>(c.opens));
+      const HostResult<std::string> expected =
+          c.opens.empty() ? HostResult<std::string>(FileFailure::FileNotFound) : HostResult<std::string>(c.opens);
+      EXPECT_EQ(contentOf(files, "C:\\" + c.wanted), expected);
+      EXPECT_EQ(contentOf(files, "C:\\" + c.wanted), expected);
     }
   }
 }

@@ -62,10 +62,6 @@ struct BySystemName {
   bool operator()(std::string_view name, const HostEntry& e) const { return name < e.systemName; }
 };
 
-bool plainAscii(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 }  // namespace
 
 HostResult<FolderEntries> FolderIndex::entries(int folderFd) {
@@ -103,9 +99,10 @@ void FolderIndex::keep(const Folder& folder) {
 HostResult<std::string> FolderIndex::find(int folderFd, std::string_view name) {
   std::string wanted(name);
   for (char& c : wanted) c = upperAscii(c);
-  // A host name of exactly these bytes wins: no need to read the folder.
+  // A host name of exactly these bytes wins when it maps to that system name:
+  // no need to read the folder.
   struct stat st {};
-  if (plainAscii(name) && systemNameOf(name) == wanted &&
+  if (systemNameOf(name) == wanted &&
       ::fstatat(folderFd, std::string(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
     return std::string(name);
   HostResult<FolderEntries> read = entries(folderFd);

@@ -57,25 +57,26 @@ TEST(StartFolder, EnteredButNotListed) {
     platform::HeadlessTerminal terminal;
     platform::MemoryStreams streams;
     platform::PosixFiles host(dir.path().string());
-    DisplayMemory memory;
-    Console console(memory, terminal, streams);
-    FileService files(host);
-    ScreenImageLoader images(files, memory);
-    DirectoryLister listing(console, files);
+    RunTime runTime(terminal, streams, host);
+    ScreenImageLoader& images = runTime.images;
     std::string out;
     out += "intro " + std::to_string(errorOf([&] { images.loadScreenImage("INTRO.GQL", 0); }));
-    out += " " + std::string(1, static_cast<char>(memory.charAt(1, 1)));
-    console.locateCursor(9, 1);
-    out += ", listing " + std::to_string(errorOf([&] { listing.listDirectory(ByteString("*.\xFF")); }));
-    out += " " + std::string(1, static_cast<char>(memory.charAt(9, 1))) + std::to_string(console.cursorRow());
+    out += " " + std::string(1, static_cast<char>(runTime.memory.charAt(1, 1)));
+    runTime.console.locateCursor(9, 1);
+    out += ", listing " + std::to_string(errorOf([&] { runTime.listing.listDirectory(ByteString("*.\xFF")); }));
+    out += " " + std::string(1, static_cast<char>(runTime.memory.charAt(9, 1))) + std::to_string(runTime.console.cursorRow());
     out += ", page " + std::to_string(errorOf([&] { images.loadScreenImage("PAGE.GQL", 0); }));
     out += ", sub " + std::to_string(errorOf([&] { images.loadScreenImage("SUB\\PAGE.GQL", 0); }));
+    out += ", story " + std::to_string(errorOf([&] {
+      runTime.channels.openChannel(ByteString("I"), 1, ByteString("STORY.\xFF"), ChannelService::kDefaultRecordLength);
+      runTime.channels.readField(1);
+    }));
     return out;
   });
   if (!seen) GTEST_SKIP() << "cannot run as an unprivileged user here";
-  // Only the exact names can be found without a listing: page.gql and sub are
-  // there but cannot be told from other names.
-  EXPECT_EQ(*seen, "intro 0 I, listing 53 C10, page 75, sub 75");
+  // Only exact names can be found without a listing: page.gql and sub are
+  // there but cannot be matched to their upper-case names.
+  EXPECT_EQ(*seen, "intro 0 I, listing 53 C10, page 75, sub 75, story 0");
 }
 
 }  // namespace

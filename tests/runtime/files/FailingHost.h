@@ -5,10 +5,7 @@
 
 #include "platform/headless/HeadlessTerminal.h"
 #include "platform/posix/PosixFiles.h"
-#include "runtime/console/Console.h"
-#include "runtime/files/DirectoryListing.h"
-#include "runtime/files/FileNames.h"
-#include "runtime/files/ScreenImage.h"
+#include "runtime/RunTime.h"
 #include "support/TempDir.h"
 
 namespace gq::test {
@@ -51,17 +48,13 @@ class FailingHost : public platform::PosixFiles {
   int reads_ = 0;
 };
 
-// The file services over a FailingHost.
+// The run-time services over a FailingHost.
 struct FailingRig {
   TempDir dir;
   FailingHost host{dir.path().string()};
   platform::HeadlessTerminal terminal;
   platform::MemoryStreams streams;
-  DisplayMemory memory;
-  Console console{memory, terminal, streams};
-  FileService files{host};
-  ScreenImageLoader images{files, memory};
-  DirectoryLister listing{console, files};
+  RunTime runTime{terminal, streams, host};
 };
 
 }  // namespace gq::test

@@ -61,14 +61,30 @@ TEST(FileFailures, ChannelReadsAndClosesRaiseByTheTable) {
       FailingRig rig;
       rig.dir.write("F.TXT", "abc");
       rig.host.characterDevice = device;
-      const QualifiedName name = rig.files.qualifyFileName(ByteString("F.TXT"), std::nullopt);
-      const platform::FileHandle handle = rig.files.openForReading(name, platform::Sharing::Ordinary);
+      const QualifiedName name = rig.runTime.files.qualifyFileName(ByteString("F.TXT"), std::nullopt);
+      const platform::FileHandle handle = rig.runTime.files.openForReading(name, platform::Sharing::Ordinary);
       std::uint8_t buffer[8];
       rig.host.readFailure = r.failure;
-      EXPECT_EQ(errorOf([&] { rig.files.read(handle, buffer, sizeof buffer, Reader::Channel); }), expected);
+      EXPECT_EQ(errorOf([&] { rig.runTime.files.read(handle, buffer, sizeof buffer, Reader::Channel); }), expected);
       rig.host.closeFailure = r.failure;
-      EXPECT_EQ(errorOf([&] { rig.files.close(handle, Reader::Channel); }), expected);
+      EXPECT_EQ(errorOf([&] { rig.runTime.files.close(handle, Reader::Channel); }), expected);
       EXPECT_TRUE(rig.host.open.empty());  // released all the same
+    }
+  }
+}
+
+TEST(FileFailures, AChannelsFieldReadRaisesByTheTable) {
+  for (const Row& r : kNumbers) {
+    for (bool device : {false, true}) {
+      SCOPED_TRACE(std::string(r.name) + (device ? " on a character device" : " on a disk file"));
+      FailingRig rig;
+      rig.dir.write("D.TXT", "A\r\n.GQL\r\n");
+      rig.host.characterDevice = device;
+      ChannelService& channels = rig.runTime.channels;
+      channels.openChannel(ByteString("I"), 1, ByteString("D.TXT"), ChannelService::kDefaultRecordLength);
+      rig.host.readFailure = r.failure;
+      EXPECT_EQ(errorOf([&] { channels.readField(1); }), device ? r.deviceRead : r.diskRead);
+      EXPECT_TRUE(channels.isOpen(1));
     }
   }
 }
@@ -87,7 +103,7 @@ TEST(FileFailures, ImageLoadRaisesByTheTableAndClosesTheFile) {
       if (where == Where::Header || where == Where::Data) rig.host.readFailure = r.failure;
       if (where == Where::Data) rig.host.readsBeforeFailure = 1;
       if (where == Where::Close) rig.host.closeFailure = r.failure;
-      EXPECT_EQ(errorOf([&] { rig.images.loadScreenImage("P", 0); }), where == Where::Open ? r.open : r.imageRead);
+      EXPECT_EQ(errorOf([&] { rig.runTime.images.loadScreenImage("P", 0); }), where == Where::Open ? r.open : r.imageRead);
       EXPECT_TRUE(rig.host.open.empty());
     }
   }
@@ -99,10 +115,10 @@ TEST(FileFailures, ListingRaisesByTheTableAfterTheHeader) {
     FailingRig rig;
     rig.dir.write("S.\xFF", "x");
     rig.host.listFailure = r.failure;
-    rig.console.locateCursor(9, 1);
-    EXPECT_EQ(errorOf([&] { rig.listing.listDirectory(ByteString("*.\xFF")); }), r.search);
-    EXPECT_EQ(rig.memory.charAt(9, 1), 'C');
-    EXPECT_EQ(rig.console.cursorRow(), 10);
+    rig.runTime.console.locateCursor(9, 1);
+    EXPECT_EQ(errorOf([&] { rig.runTime.listing.listDirectory(ByteString("*.\xFF")); }), r.search);
+    EXPECT_EQ(rig.runTime.memory.charAt(9, 1), 'C');
+    EXPECT_EQ(rig.runTime.console.cursorRow(), 10);
   }
 }
 

@@ -51,7 +51,7 @@ const DeviceRule& deviceRule(std::string_view name) {
 
 ChannelService::~ChannelService() {
   for (auto& [number, channel] : channels_)
-    if (channel.handle >= 0) files_.close(channel.handle);
+    if (channel.handle >= 0) (void)files_.host().close(channel.handle);
 }
 
 const Channel* ChannelService::channel(int number) const {
@@ -115,7 +115,7 @@ Channel& ChannelService::openInputChannel(int number, ChannelMode mode, std::opt
     channel.buffer.resize(channel.bufferSize);
     return channels_.emplace(number, std::move(channel)).first->second;
   } catch (const std::bad_alloc&) {
-    if (channel.handle >= 0) files_.close(channel.handle);
+    if (channel.handle >= 0) (void)files_.host().close(channel.handle);
     throw RuntimeError(err::OutOfMemory);
   }
 }
@@ -123,13 +123,12 @@ Channel& ChannelService::openInputChannel(int number, ChannelMode mode, std::opt
 bool ChannelService::refill(Channel& channel) {
   // A long read still yields to a request to end the program.
   if (platform::endRequested()) endProgram();
-  const std::optional<std::size_t> count = files_.read(channel.handle, channel.buffer.data(), channel.bufferSize);
-  if (!count) throw RuntimeError(channel.characterDevice ? err::DeviceIOError : err::PathFileAccessError);
-  if (*count == 0) {
+  const std::size_t count = files_.read(channel.handle, channel.buffer.data(), channel.bufferSize, Reader::Channel);
+  if (count == 0) {
     channel.dataAvailable = false;
     return false;
   }
-  channel.bufferCount = *count;
+  channel.bufferCount = count;
   channel.bufferPosition = 0;
   return true;
 }
@@ -165,7 +164,7 @@ void ChannelService::unreadChar(Channel& channel) { --channel.bufferPosition; }
 void ChannelService::close(Channel& channel) {
   const platform::FileHandle handle = channel.handle;
   channels_.erase(channel.number);
-  if (handle >= 0) files_.close(handle);
+  if (handle >= 0) (void)files_.host().close(handle);
 }
 
 void ChannelService::closeChannels(const std::vector<int>& numbers) {

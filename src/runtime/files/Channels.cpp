@@ -161,10 +161,11 @@ std::optional<std::uint8_t> ChannelService::readCharSlowly(Channel& channel) {
 
 void ChannelService::unreadChar(Channel& channel) { --channel.bufferPosition; }
 
+// The record is released and the number freed even when the host's close fails.
 void ChannelService::close(Channel& channel) {
   const platform::FileHandle handle = channel.handle;
   channels_.erase(channel.number);
-  if (handle >= 0) (void)files_.host().close(handle);
+  if (handle >= 0) files_.close(handle, Reader::Channel);
 }
 
 void ChannelService::closeChannels(const std::vector<int>& numbers) {
@@ -173,8 +174,17 @@ void ChannelService::closeChannels(const std::vector<int>& numbers) {
     if (auto it = channels_.find(number); it != channels_.end()) close(it->second);
 }
 
+// Every channel is closed; the first failure is raised after the last close.
 void ChannelService::closeAllChannels() {
-  while (!channels_.empty()) close(channels_.begin()->second);
+  std::optional<RuntimeError> failure;
+  while (!channels_.empty()) {
+    try {
+      close(channels_.begin()->second);
+    } catch (const RuntimeError& error) {
+      if (!failure) failure = error;
+    }
+  }
+  if (failure) throw *failure;
 }
 
 }  // namespace gq

@@ -89,6 +89,20 @@ TEST(FileFailures, AChannelsFieldReadRaisesByTheTable) {
   }
 }
 
+TEST(FileFailures, ClosingChannelsRaisesAndStillFreesEveryNumber) {
+  FailingRig rig;
+  rig.dir.write("D.TXT", "x");
+  ChannelService& channels = rig.runTime.channels;
+  for (int n : {1, 2, 3}) channels.openChannel(ByteString("I"), n, ByteString("D.TXT"), ChannelService::kDefaultRecordLength);
+  rig.host.closeFailure = platform::FileFailure::AccessDenied;
+  EXPECT_EQ(errorOf([&] { channels.closeChannels({2}); }), err::PathFileAccessError);
+  EXPECT_FALSE(channels.isOpen(2));
+  rig.host.closeFailure = platform::FileFailure::DeviceIO;
+  EXPECT_EQ(errorOf([&] { channels.closeAllChannels(); }), err::DeviceIOError);
+  EXPECT_FALSE(channels.isOpen(1) || channels.isOpen(3));
+  EXPECT_TRUE(rig.host.open.empty());
+}
+
 TEST(FileFailures, ImageLoadRaisesByTheTableAndClosesTheFile) {
   enum class Where { Open, Header, Data, Close };
   const std::pair<Where, const char*> places[] = {

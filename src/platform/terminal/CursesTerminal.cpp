@@ -15,6 +15,7 @@
 
 #include "platform/EndRequest.h"
 #include "platform/Glyphs.h"
+#include "platform/ScanCodes.h"
 #include "platform/terminal/KeyMap.h"
 #include "platform/terminal/Palette.h"
 
@@ -61,7 +62,7 @@ std::vector<Sequence> xtermSequences() {
   out.push_back({"\033[4~", blockKey(BlockKey::End, kNoModifier)});
   out.push_back({"\033[7~", blockKey(BlockKey::Home, kNoModifier)});
   out.push_back({"\033[8~", blockKey(BlockKey::End, kNoModifier)});
-  out.push_back({"\033[Z", KeyEvent::extended(15)});
+  out.push_back({"\033[Z", KeyEvent::extended(scan::ShiftTab)});
   return out;
 }
 
@@ -249,7 +250,7 @@ void CursesTerminal::decodeEscape() {
 void CursesTerminal::decodeChar(wint_t ch) {
   if (ch == 27) return decodeEscape();
   if (ch == 127) return keys_.push_back(KeyEvent::character(8));
-  if (ch == 0) return keys_.push_back(KeyEvent::extended(3));  // Ctrl-2
+  if (ch == 0) return keys_.push_back(KeyEvent::extended(scan::CtrlTwo));
   if (ch < 128) return keys_.push_back(KeyEvent::character(static_cast<std::uint8_t>(ch)));
   if (std::optional<std::uint8_t> code = codeOfGlyph(ch)) keys_.push_back(KeyEvent::character(*code));
 }
@@ -276,7 +277,7 @@ void CursesTerminal::decodeKeyCode(int code) {
     case KEY_NPAGE: case KEY_C3: key = blockKey(BlockKey::PgDn, kNoModifier); break;
     case KEY_IC: key = blockKey(BlockKey::Ins, kNoModifier); break;
     case KEY_DC: key = blockKey(BlockKey::Del, kNoModifier); break;
-    case KEY_BTAB: key = KeyEvent::extended(15); break;
+    case KEY_BTAB: key = KeyEvent::extended(scan::ShiftTab); break;
     case KEY_BACKSPACE: key = KeyEvent::character(8); break;
     case KEY_ENTER: key = KeyEvent::character(13); break;
     case KEY_BREAK: key = KeyEvent::breakKey(); break;

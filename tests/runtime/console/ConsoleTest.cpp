@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/ScanCodes.h"
 #include "runtime/errors/ErrorNumbers.h"
 #include "support/Errors.h"
 #include "support/Rig.h"
@@ -300,9 +301,9 @@ TEST(ConsoleKeys, ReadKeyForms) {
   Rig rig;
   EXPECT_EQ(rig.console.readKey(), ByteString());
   rig.terminal.press(platform::KeyEvent::character('a'));
-  rig.terminal.press(platform::KeyEvent::extended(59));
+  rig.terminal.press(platform::KeyEvent::extended(platform::scan::F1));
   rig.terminal.press(platform::KeyEvent::breakKey());
-  rig.terminal.press(platform::KeyEvent::character(253));
+  rig.terminal.press(platform::KeyEvent::character(platform::kDroppedCharacter));
   rig.terminal.press(platform::KeyEvent::character(3));
   EXPECT_EQ(rig.console.readKey(), ByteString("a"));
   EXPECT_EQ(rig.console.readKey(), ByteString(std::string_view("\0\x3B", 2)));

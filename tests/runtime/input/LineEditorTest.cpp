@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "platform/ScanCodes.h"
 #include "runtime/errors/ErrorNumbers.h"
 #include "runtime/errors/ProgramEnd.h"
 #include "runtime/input/LineEditor.h"
@@ -29,11 +30,13 @@ struct Keys {
 const KeyEvent kEnter = KeyEvent::character(13), kBackspace = KeyEvent::character(8), kTab = KeyEvent::character(9),
                kEsc = KeyEvent::character(27), kCtrlE = KeyEvent::character(5), kCtrlT = KeyEvent::character(20),
                kCtrlR = KeyEvent::character(18), kCtrlC = KeyEvent::character(3);
-const KeyEvent kHome = KeyEvent::extended(71), kUp = KeyEvent::extended(72), kLeft = KeyEvent::extended(75),
-               kRight = KeyEvent::extended(77), kEnd = KeyEvent::extended(79), kIns = KeyEvent::extended(82),
-               kDel = KeyEvent::extended(83), kCtrlLeft = KeyEvent::extended(115),
-               kCtrlRight = KeyEvent::extended(116), kF1 = KeyEvent::extended(59), kAltX = KeyEvent::extended(45),
-               kPgUp = KeyEvent::extended(73);
+namespace scan = platform::scan;
+const KeyEvent kHome = KeyEvent::extended(scan::Home), kUp = KeyEvent::extended(scan::Up),
+               kLeft = KeyEvent::extended(scan::Left), kRight = KeyEvent::extended(scan::Right),
+               kEnd = KeyEvent::extended(scan::End), kIns = KeyEvent::extended(scan::Ins),
+               kDel = KeyEvent::extended(scan::Del), kCtrlLeft = KeyEvent::extended(scan::CtrlLeft),
+               kCtrlRight = KeyEvent::extended(scan::CtrlRight), kF1 = KeyEvent::extended(scan::F1),
+               kAltX = KeyEvent::extended(scan::AltX), kPgUp = KeyEvent::extended(scan::PgUp);
 
 struct EditCase {
   const char* name;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 
 namespace gq::platform {
 
@@ -35,6 +36,8 @@ struct KeyEvent {
   static KeyEvent endOfInput() { return {Kind::EndOfInput, {0, 0}, 0}; }
   bool isEndOfInput() const { return kind == Kind::EndOfInput; }
   bool isBreak() const { return kind == Kind::Break; }
+  // The key's one or two bytes (none for a Break or the end of input).
+  std::string_view text() const { return {reinterpret_cast<const char*>(bytes), length}; }
   bool operator==(const KeyEvent&) const = default;
 };
 

@@ -46,10 +46,7 @@ void Viewer::startUp() {
 
 void Viewer::waitForKey() {
   StretchScope inWait(stretch::WaitForKey);
-  Console& console = services_.console;
-  ByteString key;
-  while ((key = console.readKey()).empty()) console.awaitKey();
-  assignString(lastKey, key);
+  assignString(lastKey, services_.console.nextKey().text());
 }
 
 ResumePoint Viewer::menu() {

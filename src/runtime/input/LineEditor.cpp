@@ -46,8 +46,11 @@ ByteString LineEditor::editLine() {
   while (!finished) {
     if (!line_.pending.empty() && !console_.keyWaiting()) putInPending();
     console_.showCursor(line_.insertMode ? CursorShape::Insert : CursorShape::Normal);
-    const platform::KeyEvent key = console_.readKeyWaiting();
+    platform::KeyEvent key = console_.nextKey(KeyRead::WithEvents);
     console_.hideCursor();
+    // A zero byte of redirected input is taken as a character of its own.
+    if (console_.inputRedirected() && key.text() == std::string_view("\0", 1))
+      key = platform::KeyEvent::character(platform::kZeroByteCharacter);
     act(key, finished);
   }
   return ByteString(line_.text);

@@ -312,6 +312,34 @@ TEST(ConsoleKeys, ReadKeyForms) {
   EXPECT_EQ(rig.console.readKey(), ByteString());
 }
 
+// The waiting read gives readKey's keys; asked for, the Break and the end of
+// input come back too.
+TEST(ConsoleKeys, NextKeyWaitsForReadKeysKeysOrForEvents) {
+  using platform::KeyEvent;
+  Rig rig;
+  rig.terminal.typingSpeed = true;
+  rig.terminal.press(KeyEvent::breakKey());
+  rig.terminal.press(KeyEvent::character(platform::kDroppedCharacter));
+  rig.terminal.press(KeyEvent::character('a'));
+  rig.terminal.press(KeyEvent::breakKey());
+  EXPECT_EQ(rig.console.nextKey(), KeyEvent::character('a'));
+  EXPECT_EQ(rig.terminal.waits, 3);  // one wait for each key typed
+  EXPECT_EQ(rig.console.nextKey(KeyRead::WithEvents), KeyEvent::breakKey());
+  EXPECT_EQ(rig.console.nextKey(KeyRead::WithEvents), KeyEvent::endOfInput());
+  EXPECT_THROW(rig.console.nextKey(), ProgramEnd);
+}
+
+TEST(ConsoleOutput, PutTextActsOnControlCodes) {
+  Rig rig;
+  rig.console.clearScreen();
+  rig.console.locateCursor(3, 78);
+  rig.console.putText("abcd\re");
+  EXPECT_EQ(rig.row(3).substr(77), "abc");
+  EXPECT_EQ(rig.trimmedRow(4), "d");
+  EXPECT_EQ(rig.trimmedRow(5), "e");
+  EXPECT_EQ(rig.console.cursorColumn(), 2);
+}
+
 TEST(ConsoleRedirected, OutputGoesToStandardOutputAsBytes) {
   Rig rig(/*outputConsole=*/false);
   rig.console.clearScreen();

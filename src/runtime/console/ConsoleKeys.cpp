@@ -1,0 +1,78 @@
+// The console's keyboard: the type-ahead of the terminal, or the bytes of
+// redirected standard input.
+#include <utility>
+
+#include "platform/ScanCodes.h"
+#include "runtime/console/Console.h"
+#include "runtime/errors/ProgramEnd.h"
+
+namespace gq {
+namespace {
+
+using platform::KeyEvent;
+
+// Keys the keyboard reading drops before anyone sees them.
+bool droppedFromKeyboard(const KeyEvent& key) {
+  return key.kind == KeyEvent::Kind::Key && key.length == 1 && key.bytes[0] == platform::kDroppedCharacter;
+}
+
+// readKey's keys: a Break is dropped, the end of input ends the program.
+bool givenByReadKey(const KeyEvent& key) {
+  if (key.isEndOfInput()) endProgram();
+  return !key.isBreak();
+}
+
+}  // namespace
+
+std::optional<KeyEvent> Console::takeKey() {
+  if (lookahead_) return std::exchange(lookahead_, std::nullopt);
+  if (!stdinConsole_) {
+    present();
+    std::optional<std::uint8_t> byte = streams_.readIn();
+    if (!byte) return KeyEvent::endOfInput();
+    return KeyEvent::character(*byte);
+  }
+  while (std::optional<KeyEvent> key = terminal_.pollKey())
+    if (!droppedFromKeyboard(*key)) return key;
+  return std::nullopt;
+}
+
+KeyEvent Console::waitAndTakeKey() {
+  for (;;) {
+    if (std::optional<KeyEvent> key = takeKey()) return *key;
+    present();
+    terminal_.waitForKey();
+  }
+}
+
+bool Console::keyWaiting() {
+  if (!lookahead_) lookahead_ = takeKey();
+  return lookahead_.has_value();
+}
+
+ByteString Console::readKey() {
+  for (;;) {
+    std::optional<KeyEvent> key = takeKey();
+    if (!key) return ByteString();
+    if (givenByReadKey(*key)) return key->text();
+  }
+}
+
+KeyEvent Console::nextKey(KeyRead read) {
+  for (;;) {
+    const KeyEvent key = waitAndTakeKey();
+    if (read == KeyRead::WithEvents || givenByReadKey(key)) return key;
+  }
+}
+
+void Console::discardTypeAhead() {
+  if (!stdinConsole_) return;
+  lookahead_.reset();
+  terminal_.flushKeys();
+}
+
+void Console::takeAnyKey() {
+  if (nextKey(KeyRead::WithEvents).isEndOfInput()) endProgram();
+}
+
+}  // namespace gq

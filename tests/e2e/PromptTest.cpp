@@ -133,6 +133,64 @@ TEST(PromptTyping, KeySequencesOfEachTerminalType) {
   }
 }
 
+// What a terminal sends besides keys (reports, replies, mouse events) never
+// types into the answer, whatever prefix of it the terminal type names a key.
+TEST(PromptTyping, EscapeSequencesThatNameNoKeyAreDroppedWhole) {
+  const std::pair<const char*, std::string> sequences[] = {
+      {"a CSI of 40 bytes", "\033[" + std::string(37, '9') + "z"},
+      {"an OSC ended by BEL", "\033]0;a title\a"},
+      {"an OSC ended by ST", "\033]2;another title\033\\"},
+      {"a DCS", "\033P1$r0;1m\033\\"},
+      {"an APC", "\033_Gi=1;OK\033\\"},
+      {"an SGR mouse press and release", "\033[<0;12;5M\033[<0;12;5m"},
+      {"an X10 mouse report", "\033[M #%"},
+  };
+  for (const char* term : {"xterm-256color", "screen"}) {
+    SCOPED_TRACE(term);
+    Folder f;
+    PtySession s(f.dir.path(), 25, 80, term);
+    ASSERT_TRUE(atPrompt(s));
+    const std::size_t before = s.output().size();
+    s.send("ab");
+    ASSERT_TRUE(s.waitForText(6, 50, "ab"));
+    for (const auto& [name, bytes] : sequences) s.send(bytes);
+    s.send("cd");
+    EXPECT_TRUE(s.waitForText(6, 50, "abcd" + std::string(27, ' '))) << s.text(6, 50, 31);
+    // Once more with everything in one write, the keys close behind each sequence.
+    s.send("\033");
+    ASSERT_TRUE(s.waitForText(6, 50, "    "));
+    std::string all = "ab";
+    for (const auto& [name, bytes] : sequences) all += bytes + "-";
+    s.send(all + "cd");
+    EXPECT_TRUE(s.waitForText(6, 50, "ab-------cd" + std::string(20, ' '))) << s.text(6, 50, 31);
+    EXPECT_EQ(s.output().find('\a', before), std::string::npos);  // no refused key among them
+    EXPECT_EQ(eraseAndQuit(s), 0);
+  }
+}
+
+// Alt with a key is ESC and the key; ESC alone is Esc, even where a key
+// could start a sequence.
+TEST(PromptTyping, EscapeAloneAndAltKeys) {
+  Folder f;
+  PtySession s(f.dir.path());
+  ASSERT_TRUE(atPrompt(s));
+  const std::size_t before = s.output().size();
+  s.send("abc");
+  ASSERT_TRUE(s.waitForText(6, 50, "abc"));
+  s.send("\033");  // Esc erases the answer
+  ASSERT_TRUE(s.waitForText(6, 50, "   "));
+  s.send("x");
+  ASSERT_TRUE(s.waitForText(6, 50, "x"));
+  s.send("\033x");  // Alt-X: refused with a beep, nothing typed
+  EXPECT_TRUE(s.waitFor([&] { return s.output().find('\a', before) != std::string::npos; }));
+  const std::size_t afterAltX = s.output().size();
+  s.send("\033P");  // Alt-Shift-P, which could start a DCS: a beep too
+  EXPECT_TRUE(s.waitFor([&] { return s.output().find('\a', afterAltX) != std::string::npos; }));
+  s.send("y");
+  EXPECT_TRUE(s.waitForText(6, 50, "xy "));
+  EXPECT_EQ(eraseAndQuit(s), 0);
+}
+
 TEST(PromptTyping, KeysTypedAheadAreKeptInOrder) {
   Folder f;
   PtySession s(f.dir.path());

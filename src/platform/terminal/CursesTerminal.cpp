@@ -144,6 +144,9 @@ void CursesTerminal::setUpKeys() {
     keyCodes_[next++] = seq.key;
   }
   if (linuxConsole_ && key_defined("\033[P") == 0) define_key("\033[P", KEY_BREAK);
+  // The mouse is never switched on, but a report may still come.
+  if (const char* mouse = tigetstr(const_cast<char*>("kmous")); validCapability(mouse) && mouse[0] == '\033')
+    mouseReport_ = EscapeSequence::begunBy(mouse + 1);
 }
 
 void CursesTerminal::layout() {
@@ -234,17 +237,27 @@ void CursesTerminal::decodeEscape() {
     unget_wch(next);
     return;
   }
-  if (next == '[' || next == 'O') {
-    // An escape sequence nobody defined: dropped whole.
-    wtimeout(stdscr, kSequenceByteTimeoutMs);
-    for (int n = 0; n < 32; ++n) {
-      wint_t b = 0;
-      if (wget_wch(stdscr, &b) != OK) return;
-      if (next == 'O' || (b >= 0x40 && b <= 0x7E)) return;
-    }
-    return;
-  }
+  if (std::optional<EscapeSequence> sequence = EscapeSequence::startedBy(next)) return dropSequence(*sequence, next);
   if (std::optional<KeyEvent> alt = altKey(next)) keys_.push_back(*alt);
+}
+
+void CursesTerminal::dropSequence(EscapeSequence sequence, std::optional<char32_t> introducer) {
+  wtimeout(stdscr, kSequenceByteTimeoutMs);
+  for (bool first = true;; first = false) {
+    wint_t ch = 0;
+    const int r = wget_wch(stdscr, &ch);
+    if (r == ERR) {
+      if (first && introducer)
+        if (std::optional<KeyEvent> alt = altKey(*introducer)) keys_.push_back(*alt);
+      return;
+    }
+    if (r == KEY_CODE_YES) return decodeKeyCode(static_cast<int>(ch));
+    switch (sequence.feed(ch)) {
+      case EscapeSequence::Step::More: continue;
+      case EscapeSequence::Step::Done: return;
+      case EscapeSequence::Step::NotPart: return decodeChar(ch);
+    }
+  }
 }
 
 void CursesTerminal::decodeChar(wint_t ch) {
@@ -281,6 +294,9 @@ void CursesTerminal::decodeKeyCode(int code) {
     case KEY_BACKSPACE: key = KeyEvent::character(8); break;
     case KEY_ENTER: key = KeyEvent::character(13); break;
     case KEY_BREAK: key = KeyEvent::breakKey(); break;
+    case KEY_MOUSE:
+      if (mouseReport_) dropSequence(*mouseReport_, std::nullopt);
+      return;
     default:
       if (code >= KEY_F(1) && code <= KEY_F(63)) {
         key = numberedFunctionKey(code - KEY_F0);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/Terminal.h"
+#include "platform/terminal/EscapeSequence.h"
 
 struct screen;
 
@@ -51,6 +52,10 @@ class CursesTerminal : public Terminal {
   void decodeChar(wint_t ch);
   void decodeKeyCode(int code);
   void decodeEscape();
+  // Reads the rest of a sequence that names no key and drops it; a character
+  // that is not part of it is decoded as input. An introducer that nothing
+  // follows at once was typed as Alt with it.
+  void dropSequence(EscapeSequence sequence, std::optional<char32_t> introducer);
 
   screen* screen_ = nullptr;
   std::FILE* output_;
@@ -68,6 +73,8 @@ class CursesTerminal : public Terminal {
   std::chrono::steady_clock::time_point nextBlink_;
   std::deque<KeyEvent> keys_;
   std::map<int, std::optional<KeyEvent>> keyCodes_;
+  // The rest of a mouse report whose start the terminal type names a key.
+  std::optional<EscapeSequence> mouseReport_;
 };
 
 }  // namespace gq::platform

@@ -191,6 +191,57 @@ TEST(PromptTyping, EscapeAloneAndAltKeys) {
   EXPECT_EQ(eraseAndQuit(s), 0);
 }
 
+// Standard input a pipe that is written slowly: each character is shown as it
+// comes, and the display keeps blinking and follows a resize meanwhile.
+TEST(PromptTyping, SlowRedirectedInputIsShownAsItComes) {
+  Folder f;
+  ScreenData intro(' ', 0x07);
+  intro.text(3, 10, "STAR", 0x8E);
+  f.dir.write("INTRO.GQL", screenImage(intro.bytes));
+  PtyOptions options;
+  options.stdinPipe = true;
+  PtySession s(f.dir.path(), options);
+  ASSERT_TRUE(s.waitForText(19, 27, "Press Any Key to Continue"));
+  EXPECT_TRUE(s.waitFor([&] { return s.text(3, 10, 4) == "    "; }, std::chrono::seconds(2)));
+  EXPECT_TRUE(s.waitFor([&] { return s.text(3, 10, 4) == "STAR"; }, std::chrono::seconds(2)));
+  s.resize(27, 84);
+  EXPECT_TRUE(s.waitForText(20, 29, "Press Any Key to Continue"));
+  s.writeInput("x");
+  ASSERT_TRUE(s.waitForText(7, 32, "Enter Story to Run? "));
+  const std::string answer = "slowly";
+  for (std::size_t i = 0; i < answer.size(); ++i) {
+    s.writeInput(answer.substr(i, 1));
+    ASSERT_TRUE(s.waitForText(7, 52, answer.substr(0, i + 1))) << i;
+  }
+  s.closeInput();
+  EXPECT_EQ(s.waitExit(), 0);
+}
+
+// The terminal going away ends the program, even when the hang-up signal
+// never arrives.
+TEST(PromptTyping, HangUpEndsTheProgramWhateverTheSignalDoes) {
+  enum class Where { Intro, Prompt, PromptWithPipedInput };
+  for (HangUpSignal hangUp : {HangUpSignal::Default, HangUpSignal::Ignored, HangUpSignal::Blocked}) {
+    for (Where where : {Where::Intro, Where::Prompt, Where::PromptWithPipedInput}) {
+      SCOPED_TRACE(testing::Message() << "signal " << static_cast<int>(hangUp) << ", at " << static_cast<int>(where));
+      Folder f;
+      PtyOptions options;
+      options.hangUp = hangUp;
+      options.stdinPipe = where == Where::PromptWithPipedInput;
+      PtySession s(f.dir.path(), options);
+      ASSERT_TRUE(s.waitForText(19, 27, "Press Any Key to Continue"));
+      if (where == Where::Prompt) ASSERT_TRUE(atPrompt(s));
+      if (where == Where::PromptWithPipedInput) {
+        s.writeInput("x");
+        ASSERT_TRUE(s.waitForText(6, 30, "Enter Story to Run? "));
+      }
+      s.settle();
+      s.hangUp();
+      EXPECT_EQ(s.waitExit(), 0);
+    }
+  }
+}
+
 TEST(PromptTyping, KeysTypedAheadAreKeptInOrder) {
   Folder f;
   PtySession s(f.dir.path());

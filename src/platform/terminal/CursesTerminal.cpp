@@ -5,6 +5,8 @@
 #include <term.h>
 
 #include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -66,11 +68,28 @@ std::vector<Sequence> xtermSequences() {
   return out;
 }
 
+// Holds back a resize and the signals that end the program for as long as it
+// lives, so that none comes unseen between a look at the state and a poll
+// that lets them in.
+struct HeldSignals {
+  HeldSignals() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signal : {SIGWINCH, SIGTERM, SIGHUP, SIGINT}) sigaddset(&held, signal);
+    sigprocmask(SIG_BLOCK, &held, &duringPoll);
+  }
+  ~HeldSignals() { sigprocmask(SIG_SETMASK, &duringPoll, nullptr); }
+  HeldSignals(const HeldSignals&) = delete;
+  HeldSignals& operator=(const HeldSignals&) = delete;
+
+  sigset_t duringPoll;  // the mask as it was
+};
+
 bool validCapability(const char* s) { return s != nullptr && s != reinterpret_cast<const char*>(-1); }
 
 }  // namespace
 
-CursesTerminal::CursesTerminal(std::FILE* output, std::FILE* input) : output_(output) {
+CursesTerminal::CursesTerminal(std::FILE* output, std::FILE* input) : output_(output), inputFd_(fileno(input)) {
   screen_ = newterm(nullptr, output, input);
   if (!screen_) throw std::runtime_error("cannot use this terminal");
   set_term(screen_);
@@ -320,31 +339,49 @@ bool CursesTerminal::readInput(int timeoutMs) {
 std::optional<KeyEvent> CursesTerminal::pollKey() {
   while (keys_.empty() && !endRequested() && readInput(0)) {
   }
-  if (keys_.empty() && endRequested()) return KeyEvent::endOfInput();
+  if (keys_.empty() && (endRequested() || ended_)) return KeyEvent::endOfInput();
   if (keys_.empty()) return std::nullopt;
   KeyEvent key = keys_.front();
   keys_.pop_front();
   return key;
 }
 
-void CursesTerminal::waitForKey() {
-  while (keys_.empty() && !endRequested()) {
-    int timeoutMs = -1;
-    const bool blinking = fits_ && hasBlinkingCells();
-    if (blinking) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          nextBlink_ - std::chrono::steady_clock::now());
-      timeoutMs = static_cast<int>(std::max<long long>(0, left.count()));
+std::optional<std::chrono::steady_clock::duration> CursesTerminal::untilBlink() {
+  if (!fits_ || !hasBlinkingCells()) return std::nullopt;
+  const auto now = std::chrono::steady_clock::now();
+  if (now >= nextBlink_) {
+    blinkOn_ = !blinkOn_;
+    nextBlink_ = now + kBlinkHalfPeriod;
+    for (int i = 0; i < kColumns * kRows; ++i)
+      if (cells_[i * 2 + 1] & 0x80) drawCell(i, false);
+    placeCursor();
+    refresh();
+  }
+  return nextBlink_ - now;
+}
+
+void CursesTerminal::waitForKey(std::optional<int> orReadable) {
+  bool hungUp = false;
+  for (;;) {
+    bool read = false;
+    while (readInput(0)) read = true;  // all the terminal sent, ncurses's own buffer too
+    if (hungUp && !read) ended_ = true;
+    // From here to the poll a signal waits, and the poll lets it in; one
+    // still held when the poll ends comes in at the end of the round.
+    const HeldSignals held;
+    if (!keys_.empty() || ended_ || endRequested()) return;
+    pollfd watched[2] = {{inputFd_, POLLIN, 0}, {orReadable.value_or(-1), POLLIN, 0}};
+    timespec timeout{};
+    const std::optional<std::chrono::steady_clock::duration> blink = untilBlink();
+    if (blink) {
+      const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(*blink).count();
+      timeout.tv_sec = static_cast<time_t>(ns / 1000000000);
+      timeout.tv_nsec = static_cast<long>(ns % 1000000000);
     }
-    if (readInput(timeoutMs) || !blinking) continue;
-    if (std::chrono::steady_clock::now() >= nextBlink_) {
-      blinkOn_ = !blinkOn_;
-      nextBlink_ = std::chrono::steady_clock::now() + kBlinkHalfPeriod;
-      for (int i = 0; i < kColumns * kRows; ++i)
-        if (cells_[i * 2 + 1] & 0x80) drawCell(i, false);
-      placeCursor();
-      refresh();
-    }
+    const int ready = ppoll(watched, 2, blink ? &timeout : nullptr, &held.duringPoll);
+    if (ready <= 0) continue;
+    if (watched[1].revents != 0) return;
+    hungUp = (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
   }
 }
 

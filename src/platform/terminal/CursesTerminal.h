@@ -24,7 +24,7 @@ class CursesTerminal : public Terminal {
   void present(VisibleCells cells, const CursorState& cursor) override;
   void beep() override;
   std::optional<KeyEvent> pollKey() override;
-  void waitForKey() override;
+  void waitForKey(std::optional<int> orReadable) override;
   void pause(std::chrono::milliseconds length) override;
   void flushKeys() override;
   void restore() override;
@@ -47,6 +47,9 @@ class CursesTerminal : public Terminal {
   void sendCursorShape();
   void layout();
   bool hasBlinkingCells() const;
+  // Shows the next blink phase when it is due; the time to the one after,
+  // none while nothing blinks.
+  std::optional<std::chrono::steady_clock::duration> untilBlink();
   // Reads what the terminal sent, decoding it into keys; false on timeout.
   bool readInput(int timeoutMs);
   void decodeChar(wint_t ch);
@@ -59,6 +62,8 @@ class CursesTerminal : public Terminal {
 
   screen* screen_ = nullptr;
   std::FILE* output_;
+  int inputFd_;
+  bool ended_ = false;  // the terminal has gone: its input ended
   ColourMode colours_ = ColourMode::Mono;
   bool utf8_ = false;
   bool linuxConsole_ = false;

@@ -27,7 +27,11 @@ bool givenByReadKey(const KeyEvent& key) {
 std::optional<KeyEvent> Console::takeKey() {
   if (lookahead_) return std::exchange(lookahead_, std::nullopt);
   if (!stdinConsole_) {
-    present();
+    // The display's keyboard is not the input then: its keys are dropped,
+    // and its end (or an end requested) ends the input.
+    while (std::optional<KeyEvent> key = terminal_.pollKey())
+      if (key->isEndOfInput()) return key;
+    if (!streams_.inputReady()) return std::nullopt;
     std::optional<std::uint8_t> byte = streams_.readIn();
     if (!byte) return KeyEvent::endOfInput();
     return KeyEvent::character(*byte);
@@ -41,7 +45,7 @@ KeyEvent Console::waitAndTakeKey() {
   for (;;) {
     if (std::optional<KeyEvent> key = takeKey()) return *key;
     present();
-    terminal_.waitForKey();
+    terminal_.waitForKey(stdinConsole_ ? std::nullopt : streams_.inputDescriptor());
   }
 }
 
@@ -52,7 +56,8 @@ bool Console::keyWaiting() {
 
 ByteString Console::readKey() {
   for (;;) {
-    std::optional<KeyEvent> key = takeKey();
+    // Redirected input gives its next byte, however long it takes to come.
+    std::optional<KeyEvent> key = stdinConsole_ ? takeKey() : waitAndTakeKey();
     if (!key) return ByteString();
     if (givenByReadKey(*key)) return key->text();
   }

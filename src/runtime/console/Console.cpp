@@ -1,5 +1,6 @@
 #include "runtime/console/Console.h"
 
+#include <algorithm>
 #include <string>
 
 #include "runtime/console/DisplaySink.h"
@@ -123,7 +124,10 @@ void Console::scrollViewport() {
 
 void Console::beep() { terminal_.beep(); }
 
-void Console::setCursor(int row, int column) { moveCursor(row, column); }
+void Console::setCursor(int row, int column) {
+  // Never off the screen, whatever row the caller worked out.
+  moveCursor(std::clamp<int>(row, 1, screen_.height), std::clamp<int>(column, 1, screen_.width + 1));
+}
 
 void Console::showCursor(CursorShape shape) {
   shape_ = shape;

@@ -47,6 +47,7 @@ class Console : public SystemOutput {
   std::uint8_t cursorRow() const { return screen_.cursorRow; }
   std::uint8_t cursorColumn() const { return screen_.cursorColumn; }
   std::uint8_t width() const { return screen_.width; }
+  // Moves the logical cursor, kept on the screen (column 81: a wrap pending).
   void setCursor(int row, int column);
 
   // Never waits: the oldest waiting key as one or two bytes, or the empty

@@ -11,9 +11,26 @@ namespace {
 
 using platform::KeyEvent;
 
+// The extended keys the keyboard reports.
+bool inKeyTable(std::uint8_t code) {
+  namespace scan = platform::scan;
+  const auto within = [code](std::uint8_t first, std::uint8_t last) { return code >= first && code <= last; };
+  switch (code) {
+    case scan::CtrlTwo: case scan::ShiftTab:
+    case scan::Home: case scan::Up: case scan::PgUp: case scan::Left: case scan::Right:
+    case scan::End: case scan::Down: case scan::PgDn: case scan::Ins: case scan::Del:
+      return true;
+    default:
+      return within(scan::AltQ, scan::AltP) || within(scan::AltA, scan::AltL) || within(scan::AltZ, scan::AltM) ||
+             within(scan::F1, scan::F10) || within(scan::ShiftF1, scan::AltF12);  // 84..140 all reported
+  }
+}
+
 // Keys the keyboard reading drops before anyone sees them.
 bool droppedFromKeyboard(const KeyEvent& key) {
-  return key.kind == KeyEvent::Kind::Key && key.length == 1 && key.bytes[0] == platform::kDroppedCharacter;
+  if (key.kind != KeyEvent::Kind::Key) return false;
+  if (key.length == 2) return !inKeyTable(key.bytes[1]);
+  return key.bytes[0] == platform::kDroppedCharacter;
 }
 
 // readKey's keys: a Break is dropped, the end of input ends the program.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/ScanCodes.h"
 #include "runtime/errors/ErrorNumbers.h"
 #include "support/Errors.h"
@@ -310,6 +312,24 @@ TEST(ConsoleKeys, ReadKeyForms) {
   // The Break and character 253 are dropped.
   EXPECT_EQ(rig.console.readKey(), ByteString("\x03"));
   EXPECT_EQ(rig.console.readKey(), ByteString());
+}
+
+// Only the extended keys of the keyboard's table come through; any other is
+// taken and dropped, like Ctrl-Break.
+TEST(ConsoleKeys, ExtendedKeysOutsideTheTableAreDropped) {
+  std::set<int> table = {3, 15, 71, 72, 73, 75, 77, 79, 80, 81, 82, 83};
+  for (auto [first, last] : {std::pair{16, 25}, {30, 38}, {44, 50}, {59, 68}, {84, 140}})
+    for (int code = first; code <= last; ++code) table.insert(code);
+  Rig rig;
+  for (int code = 0; code < 256; ++code) rig.terminal.press(platform::KeyEvent::extended(static_cast<std::uint8_t>(code)));
+  std::set<int> given;
+  for (ByteString key = rig.console.readKey(); !key.empty(); key = rig.console.readKey()) {
+    ASSERT_EQ(key.size(), 2u);
+    EXPECT_EQ(key[0], 0);
+    given.insert(key[1]);
+  }
+  EXPECT_EQ(given, table);
+  EXPECT_TRUE(rig.terminal.keys.empty());
 }
 
 // The waiting read gives readKey's keys; asked for, the Break and the end of

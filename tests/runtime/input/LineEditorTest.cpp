@@ -180,6 +180,32 @@ TEST(EditLine, AnswerCrossingColumn80AndScrollingOnRow24) {
   }
 }
 
+// With standard output redirected the text goes to the stream, and the
+// logical cursor stays on the screen wherever the editing started.
+TEST(EditLine, CursorStaysOnTheScreenWithOutputRedirected) {
+  for (int startRow : {1, 24, 25}) {
+    SCOPED_TRACE(startRow);
+    Rig rig(/*outputConsole=*/false);
+    rig.terminal.typingSpeed = true;
+    rig.console.locateCursor(startRow, 50);
+    rig.terminal.type(std::string(200, 'x'));
+    rig.terminal.press(kHome);
+    rig.terminal.press(kEnd);
+    LineEditor editor(rig.console);
+    EXPECT_EQ(errorOf([&] { editor.editLine(); }), err::InputPastEnd);
+    EXPECT_EQ(editor.line().text, std::string(200, 'x'));
+    for (const platform::CursorState& at : rig.terminal.cursorsAtWaits) {
+      ASSERT_GE(at.row, 1);
+      ASSERT_LE(at.row, 25);
+      ASSERT_GE(at.column, 1);
+      ASSERT_LE(at.column, 80);
+    }
+    EXPECT_GE(rig.console.cursorRow(), 1);
+    EXPECT_LE(rig.console.cursorRow(), 25);
+    EXPECT_EQ(rig.streams.output.substr(0, 200), std::string(200, 'x'));
+  }
+}
+
 TEST(EditLine, CursorShownInItsShapeOnlyWhileAKeyIsAwaited) {
   Rig rig;
   rig.terminal.typingSpeed = true;

@@ -188,6 +188,8 @@ TEST(PromptTyping, EscapeAloneAndAltKeys) {
   EXPECT_TRUE(s.waitFor([&] { return s.output().find('\a', afterAltX) != std::string::npos; }));
   s.send("y");
   EXPECT_TRUE(s.waitForText(6, 50, "xy "));
+  s.send("\033\033[<0;12;5Mz");  // Esc, then a mouse report right behind it
+  EXPECT_TRUE(s.waitForText(6, 50, "z         ")) << s.text(6, 50, 10);
   EXPECT_EQ(eraseAndQuit(s), 0);
 }
 
@@ -230,7 +232,9 @@ TEST(PromptTyping, HangUpEndsTheProgramWhateverTheSignalDoes) {
       options.stdinPipe = where == Where::PromptWithPipedInput;
       PtySession s(f.dir.path(), options);
       ASSERT_TRUE(s.waitForText(19, 27, "Press Any Key to Continue"));
-      if (where == Where::Prompt) ASSERT_TRUE(atPrompt(s));
+      if (where == Where::Prompt) {
+        ASSERT_TRUE(atPrompt(s));
+      }
       if (where == Where::PromptWithPipedInput) {
         s.writeInput("x");
         ASSERT_TRUE(s.waitForText(6, 30, "Enter Story to Run? "));

@@ -250,7 +250,15 @@ void CursesTerminal::decodeEscape() {
     keys_.push_back(KeyEvent::character(27));
     return;
   }
-  if (r == KEY_CODE_YES) return;  // ESC and a key ncurses knows: not a PC key
+  if (r == KEY_CODE_YES) {
+    // ESC and a key ncurses knows is no PC key; a resize or a mouse report
+    // can only follow an Esc.
+    if (next == KEY_RESIZE || next == KEY_MOUSE) {
+      keys_.push_back(KeyEvent::character(27));
+      decodeKeyCode(static_cast<int>(next));
+    }
+    return;
+  }
   if (next == 27) {
     keys_.push_back(KeyEvent::character(27));
     unget_wch(next);

@@ -45,10 +45,7 @@ void Viewer::startUp() {
 
 void Viewer::waitForKey() {
   StretchScope inWait(stretch::WaitForKey);
-  Console& console = services_.console;
-  ByteString key;
-  while ((key = console.readKey()).empty()) console.awaitKey();
-  assignString(state_.lastKey, key);
+  assignString(state_.lastKey, services_.console.nextKey().text());
 }
 
 void Viewer::installRecovery(std::function<ResumePoint()> step) { recovery_.step = std::move(step); }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gq::test {
@@ -19,9 +20,29 @@ struct Cell {
   bool blink = false;
 };
 
+// How the child's hang-up signal is set before the binary starts.
+enum class HangUpSignal { Default, Ignored, Blocked };
+
+struct PtyOptions {
+  int rows = 25;
+  int columns = 80;
+  std::string term = "xterm-256color";
+  // Standard input read from this file instead of the terminal.
+  std::filesystem::path stdinFile;
+  // Standard input a pipe that writeInput feeds instead of the terminal.
+  bool stdinPipe = false;
+  // Standard output to this file.
+  std::filesystem::path stdoutFile;
+  HangUpSignal hangUp = HangUpSignal::Default;
+  std::vector<std::string> arguments;
+  // Set in the child's environment after TERM and LC_ALL.
+  std::vector<std::pair<std::string, std::string>> environment;
+};
+
 // The real binary in a pseudo-terminal, its output fed to libvterm.
 class PtySession {
  public:
+  PtySession(const std::filesystem::path& directory, const PtyOptions& options);
   // With stdinFile, standard input is read from that file instead of the
   // terminal; with stdoutFile, standard output goes to that file.
   PtySession(const std::filesystem::path& directory, int rows = 25, int columns = 80,
@@ -31,7 +52,13 @@ class PtySession {
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
 
+  // Bytes typed at the terminal.
   void send(const std::string& bytes);
+  // Bytes written to the standard input pipe (stdinPipe), and its end.
+  void writeInput(const std::string& bytes);
+  void closeInput();
+  // Closes the terminal's master side, as a terminal window that is closed.
+  void hangUp();
   void signal(int number) const;
   void resize(int rows, int columns);
   // Reads output until the condition holds or the deadline passes.
@@ -67,6 +94,8 @@ class PtySession {
   static int onTermProp(VTermProp prop, VTermValue* value, void* self);
 
   int master_ = -1;
+  int inputPipe_ = -1;
+  std::string heldBack_;  // an incomplete UTF-8 sequence at the end of a read
   pid_t child_ = -1;
   std::optional<int> status_;
   int rows_, columns_;

@@ -7,50 +7,43 @@
 #include "runtime/errors/ProgramEnd.h"
 
 namespace gq {
-namespace {
-
-void writeText(SystemOutput& out, std::string_view text) {
-  for (char c : text) out.writeSystemChar(static_cast<std::uint8_t>(c));
-}
-
-}  // namespace
 
 void reportFatalError(const RuntimeError& error, SystemOutput& out) {
   out.systemLineEnd();
-  writeText(out, error.what());
-  writeText(out, " in ");
+  out.writeSystemText(error.what());
+  out.writeSystemText(" in ");
   const ErrorPlace& place = error.place();
   if (place.stretch != 0) {
-    writeText(out, "line ");
-    writeText(out, std::to_string(place.stretch));
-    writeText(out, " of ");
+    out.writeSystemText("line ");
+    out.writeSystemText(std::to_string(place.stretch));
+    out.writeSystemText(" of ");
   } else {
-    writeText(out, "line ");
-    writeText(out, "No line number in ");
+    out.writeSystemText("line ");
+    out.writeSystemText("No line number in ");
   }
-  writeText(out, "module ");
-  writeText(out, kModuleName);
-  writeText(out, " at address ");
+  out.writeSystemText("module ");
+  out.writeSystemText(kModuleName);
+  out.writeSystemText(" at address ");
   char address[10];
   std::snprintf(address, sizeof address, "%04X:%04X", place.segment, place.offset);
-  writeText(out, address);
+  out.writeSystemText(address);
   out.systemLineEnd();
   throw ProgramEnd{true};
 }
 
 void reportBreak(SystemOutput& out) {
   out.discardTypeAhead();
-  writeText(out, "*Break*");
+  out.writeSystemText("*Break*");
   throw ProgramEnd{true};
 }
 
 void keyWaitAfterReport(SystemOutput& out) {
   if (!out.streamsAreConsole()) return;
   out.systemLineEnd();
-  writeText(out, "Hit any key to return to system");
+  out.writeSystemText("Hit any key to return to system");
   out.shortPause();
   out.discardTypeAhead();
-  out.waitForAnyKey();
+  out.takeAnyKey();
   out.systemLineEnd();
 }
 

@@ -84,11 +84,13 @@ int main(int argc, char** argv) {
 
   std::string escaped;
   std::optional<gq::RuntimeError> noIntro;
+  std::string unseenReport;
   try {
     gq::RunTime runTime(*terminal, streams, host);
     gq::Viewer viewer(runTime.services);
     viewer.run();
     noIntro = viewer.startUpFailure();
+    unseenReport = viewer.unseenReport();
   } catch (const std::exception& e) {
     escaped = e.what();
   } catch (...) {
@@ -98,6 +100,7 @@ int main(int argc, char** argv) {
   terminal->restore();
   if (!escaped.empty()) std::fprintf(stderr, "glimmerquill: ended by %s\n", printable(escaped).c_str());
   if (noIntro) sayWhyNoIntro(*noIntro, line.folder);
+  if (!unseenReport.empty()) std::fprintf(stderr, "%s\n", printable(unseenReport).c_str());
   if (drawnInAscii)
     std::fprintf(stderr,
                  "glimmerquill: the locale is not UTF-8, so the pictures were drawn with ASCII look-alikes; "

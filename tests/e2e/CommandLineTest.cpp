@@ -96,3 +96,26 @@ TEST(CommandLine, TheFolderArgumentIsDriveC) {
 
 }  // namespace
 }  // namespace gq::test
+
+namespace gq::test {
+namespace {
+
+TEST(CommandLine, WithoutAUtf8LocaleTheLookAlikesAreNamedAfterTheEnd) {
+  TempDir dir;
+  ScreenData intro(' ', 0x07);
+  intro.text(1, 1, "PLAIN", 0x0F);
+  intro.put(2, 1, 0xDB, 0x0F);  // a full block: '#' without UTF-8
+  dir.write("INTRO.GQL", screenImage(intro.bytes));
+  PtyOptions options;
+  options.environment = {{"LC_ALL", "C"}};
+  PtySession s(dir.path(), options);
+  ASSERT_TRUE(s.waitForText(1, 1, "PLAIN"));
+  EXPECT_TRUE(s.waitForText(2, 1, "#"));
+  ASSERT_EQ(leaveAndQuit(s, "x"), 0);
+  EXPECT_NE(s.output().find("glimmerquill: the locale is not UTF-8, so the pictures were drawn with ASCII look-alikes; "
+                            "run with LC_ALL=C.UTF-8 for the real glyphs"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace gq::test

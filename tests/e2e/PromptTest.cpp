@@ -269,3 +269,20 @@ TEST(PromptTyping, TerminationSignalEndsAndRestoresTheTerminal) {
 
 }  // namespace
 }  // namespace gq::test
+
+namespace gq::test {
+namespace {
+
+TEST(PromptTyping, AReportNobodyCouldSeeIsRepeatedAfterTheEnd) {
+  TempDir dir;
+  dir.write("INTRO.GQL", screenImage(ScreenData(' ', 0x07).bytes));
+  const std::filesystem::path keys = dir.write("keys.txt", "xstory\x03");
+  PtySession s(dir.path(), 25, 80, "xterm-256color", keys);
+  EXPECT_EQ(s.waitExit(), 0);
+  ASSERT_EQ(s.altScreenAtExit().size(), 25u);
+  EXPECT_EQ(s.altScreenAtExit()[5].substr(29, 32), "Enter Story to Run? story*Break*");
+  EXPECT_TRUE(s.waitForText(1, 1, "*Break*"));  // on standard error, after the terminal is restored
+}
+
+}  // namespace
+}  // namespace gq::test

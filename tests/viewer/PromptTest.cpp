@@ -203,3 +203,27 @@ TEST(StoryPrompt, TheKeyboardDeviceReadsTheFieldsFromKeys) {
 
 }  // namespace
 }  // namespace gq::test
+
+namespace gq::test {
+namespace {
+
+TEST(StoryPrompt, AReportWithNoKeyWaitIsKeptForAfterTheEnd) {
+  for (bool inputConsole : {true, false}) {
+    SCOPED_TRACE(inputConsole ? "keys from the terminal" : "input redirected");
+    Rig rig(true, inputConsole);
+    rig.dir.write("INTRO.GQL", screenImage(ScreenData(' ', 0x07).bytes));
+    if (inputConsole) {
+      rig.terminal.type("xab\x03");
+      rig.terminal.keysAfterFlush.push_back(platform::KeyEvent::character('k'));
+    } else {
+      rig.streams.input = "xab\x03";
+    }
+    Viewer viewer(rig.services);
+    viewer.run();
+    EXPECT_EQ(rig.row(6).substr(29, 29), "Enter Story to Run? ab*Break*");
+    EXPECT_EQ(viewer.unseenReport(), inputConsole ? "" : "*Break*");
+  }
+}
+
+}  // namespace
+}  // namespace gq::test

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/errors/ErrorNumbers.h"
+#include "platform/ScanCodes.h"
 #include "support/Rig.h"
 #include "support/ScreenData.h"
 #include "viewer/Viewer.h"
@@ -67,7 +68,7 @@ TEST(StartUp, RedirectedOutputTakesTheCaption) {
 TEST(StartUp, TwoByteKeyEndsTheIntroWait) {
   Rig rig;
   rig.dir.write("INTRO.GQL", screenImage(ScreenData(' ', 0x07).bytes));
-  rig.terminal.press(platform::KeyEvent::extended(72));
+  rig.terminal.press(platform::KeyEvent::extended(platform::scan::Up));
   Viewer viewer(rig.services);
   viewer.run();
   EXPECT_EQ(viewer.state().lastKey, ByteString(std::string("\0H", 2)));

@@ -9,32 +9,27 @@
 namespace gq {
 
 void reportFatalError(const RuntimeError& error, SystemOutput& out) {
-  out.systemLineEnd();
-  out.writeSystemText(error.what());
-  out.writeSystemText(" in ");
+  std::string text = error.what();
+  text += " in ";
   const ErrorPlace& place = error.place();
-  if (place.stretch != 0) {
-    out.writeSystemText("line ");
-    out.writeSystemText(std::to_string(place.stretch));
-    out.writeSystemText(" of ");
-  } else {
-    out.writeSystemText("line ");
-    out.writeSystemText("No line number in ");
-  }
-  out.writeSystemText("module ");
-  out.writeSystemText(kModuleName);
-  out.writeSystemText(" at address ");
+  if (place.stretch != 0) text += "line " + std::to_string(place.stretch) + " of ";
+  else text += "line No line number in ";
+  text += "module ";
+  text += kModuleName;
   char address[10];
   std::snprintf(address, sizeof address, "%04X:%04X", place.segment, place.offset);
-  out.writeSystemText(address);
+  text += " at address ";
+  text += address;
   out.systemLineEnd();
-  throw ProgramEnd{true};
+  out.writeSystemText(text);
+  out.systemLineEnd();
+  throw ProgramEnd{true, text};
 }
 
 void reportBreak(SystemOutput& out) {
   out.discardTypeAhead();
   out.writeSystemText("*Break*");
-  throw ProgramEnd{true};
+  throw ProgramEnd{true, "*Break*"};
 }
 
 void keyWaitAfterReport(SystemOutput& out) {

@@ -229,13 +229,27 @@ TEST(EditLine, CursorShownInItsShapeOnlyWhileAKeyIsAwaited) {
 
 TEST(EditLine, CtrlTSwitchesTheKeyLine) {
   Rig rig;
+  rig.terminal.typingSpeed = true;
   rig.console.clearScreen();
   rig.console.locateCursor(6, 50);
-  rig.terminal.press(kCtrlT);
+  Keys keys;
+  keys.type("abcd").press(kLeft, 2).press(kCtrlT).type("X").press(kCtrlT).press(kCtrlT);
+  for (const KeyEvent& k : keys.events) rig.terminal.press(k);
   rig.terminal.press(kEnter);
-  LineEditor(rig.console).editLine();
+  const ByteString text = LineEditor(rig.console).editLine();
+  // The key line is on, the text and the cursor where they were.
   EXPECT_TRUE(rig.console.screen().keyLineShown);
-  EXPECT_NE(rig.trimmedRow(25), "");
+  EXPECT_EQ(rig.trimmedRow(25).substr(0, 2), "1 ");
+  EXPECT_EQ(text.str(), "abXd");
+  EXPECT_EQ(rig.row(6).substr(49, 5), "abXd ");
+  // At the wait after each Ctrl-T the cursor stood on the text, not on row 25.
+  const std::size_t afterFirst = 7, afterX = 8, afterSecond = 9;
+  ASSERT_GT(rig.terminal.cursorsAtWaits.size(), afterSecond);
+  EXPECT_EQ(rig.terminal.cursorsAtWaits[afterFirst].row, 6);
+  EXPECT_EQ(rig.terminal.cursorsAtWaits[afterFirst].column, 52);
+  EXPECT_EQ(rig.terminal.cursorsAtWaits[afterX].column, 53);
+  EXPECT_EQ(rig.terminal.cursorsAtWaits[afterSecond].row, 6);
+  EXPECT_EQ(rig.terminal.cursorsAtWaits[afterSecond].column, 53);
 }
 
 TEST(EditLine, BreakWritesAfterTheTextAndEndsTheProgram) {

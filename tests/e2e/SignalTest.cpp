@@ -34,22 +34,6 @@ bool reach(PtySession& s, Place place) {
   return s.waitForText(1, 1, "PAGE****");
 }
 
-// The terminal as the shell had it: main screen, cursor shown, line modes.
-void expectRestored(const PtySession& s) {
-  EXPECT_FALSE(s.altScreen());
-  EXPECT_TRUE(s.cursorVisible());
-  const int slave = open(ptsname(s.masterFd()), O_RDWR | O_NOCTTY);
-  ASSERT_GE(slave, 0);
-  termios modes{};
-  ASSERT_EQ(tcgetattr(slave, &modes), 0);
-  close(slave);
-  EXPECT_TRUE(modes.c_lflag & ICANON);
-  EXPECT_TRUE(modes.c_lflag & ECHO);
-  EXPECT_TRUE(modes.c_lflag & ISIG);
-  EXPECT_TRUE(modes.c_iflag & ICRNL);
-  EXPECT_TRUE(modes.c_oflag & OPOST);
-}
-
 const char* nameOf(Place place) { return place == Place::Intro ? "intro" : place == Place::Prompt ? "prompt" : "page"; }
 
 TEST(Signals, EachEndsTheProgramWithTheTerminalRestored) {

@@ -6,6 +6,7 @@
 
 #include "pictures/PageExport.h"
 #include "platform/image/Decoded.h"
+#include "platform/raster/CgaColours.h"
 #include "platform/raster/FontFile.h"
 #include "support/ScreenData.h"
 #include "support/TempDir.h"
@@ -18,10 +19,6 @@ using pictures::ExportOptions;
 using pictures::exportPage;
 using pictures::exportSheet;
 using pictures::SheetPage;
-
-// The sixteen colours as the picture must show them, brown as AA5500h.
-constexpr std::uint32_t kRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-                                    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 class PageExportTest : public testing::Test {
  protected:

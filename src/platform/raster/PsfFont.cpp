@@ -87,8 +87,11 @@ Font parsePsfFont(std::span<const std::uint8_t> bytes, const std::string& name) 
   Font font;
   for (int code = 0; code < 256; ++code) {
     std::size_t index = static_cast<std::size_t>(code);
-    if (auto it = glyphOfChar.find(glyphOf(static_cast<std::uint8_t>(code))); it != glyphOfChar.end())
+    if (f->hasTable) {
+      const auto it = glyphOfChar.find(glyphOf(static_cast<std::uint8_t>(code)));
+      if (it == glyphOfChar.end()) continue;  // a character the font lacks stays blank
       index = it->second;
+    }
     std::memcpy(font.glyph(static_cast<std::uint8_t>(code)).data(), glyphs.data() + index * Font::kHeight,
                 Font::kHeight);
   }

@@ -36,8 +36,9 @@ class Font {
 };
 
 // A PSF1 or PSF2 font, gzip-compressed or not. With a Unicode table each code
-// takes the glyph of its code page 437 character; without, the glyph of its
-// number. Refuses (FontError) a font without 256 glyphs or not 8x16.
+// takes the glyph of its code page 437 character (blank when the font lacks
+// it); without, the glyph of its number. Refuses (FontError) a font without
+// 256 glyphs or not 8x16.
 Font loadPsfFont(const std::filesystem::path& file);
 // The same from the file's (uncompressed) bytes; `name` is for the messages.
 Font parsePsfFont(std::span<const std::uint8_t> bytes, const std::string& name);

@@ -80,8 +80,9 @@ TEST(PsfFont, PlainAndCompressedFontsOfBothVersions) {
 }
 
 TEST(PsfFont, AUnicodeTablePlacesEachCodesCharacter) {
-  // Glyph 3 is named U+2500 (the code page's C4h) and 'A'; glyph 7 starts a
-  // sequence only, which names nothing.
+  // Glyph 3 is named U+2500 (the code page's C4h) and 'A', glyph 200 U+00E9
+  // (82h); glyph 7 names only a sequence, which names nothing; the others
+  // name U+E000 + their number, which no code has.
   std::vector<std::uint8_t> table1;
   auto ucs2 = [&table1](std::uint16_t u) {
     table1.push_back(static_cast<std::uint8_t>(u & 0xFF));
@@ -90,12 +91,17 @@ TEST(PsfFont, AUnicodeTablePlacesEachCodesCharacter) {
   for (int g = 0; g < 256; ++g) {
     if (g == 3) ucs2(0x2500), ucs2('A');
     if (g == 7) ucs2(0xFFFE), ucs2('B');
+    if (g == 200) ucs2(0x00E9);
+    if (g != 3 && g != 7) ucs2(static_cast<std::uint16_t>(0xE000 + g));
     ucs2(0xFFFF);
   }
   std::string table2;
   for (int g = 0; g < 256; ++g) {
     if (g == 3) table2 += "\xE2\x94\x80" "A";
     if (g == 7) table2 += "\xFE" "B";
+    if (g == 200) table2 += "\xC3\xA9";
+    if (g != 3 && g != 7) table2 += "\xEE" + std::string(1, static_cast<char>(0x80 + g / 64)) +
+                                    std::string(1, static_cast<char>(0x80 + g % 64));
     table2 += '\xFF';
   }
   TempDir dir;
@@ -105,8 +111,10 @@ TEST(PsfFont, AUnicodeTablePlacesEachCodesCharacter) {
     const Font font = loadPsfFont(path);
     EXPECT_EQ(font.glyph(0xC4)[0], 3);
     EXPECT_EQ(font.glyph('A')[0], 3);
-    EXPECT_EQ(font.glyph('B')[0], 'B');  // not named: its own number
-    EXPECT_EQ(font.glyph(3)[0], 3);
+    EXPECT_EQ(font.glyph(0x82)[0], 200);
+    // A character the table does not name is blank, whatever glyph has its number.
+    for (std::uint8_t code : std::initializer_list<std::uint8_t>{'B', 'C', 0x00, 0x03, 0xFF})
+      EXPECT_EQ(font.glyph(code)[0], 0) << int(code);
   }
 }
 

@@ -6,6 +6,8 @@
 #include <optional>
 #include <thread>
 
+#include "pictures/PageExport.h"
+#include "platform/image/Decoded.h"
 #include "platform/raster/CgaColours.h"
 #include "platform/raster/Raster.h"
 #include "platform/window/VirtualDisplay.h"
@@ -131,6 +133,13 @@ TEST_F(WindowTest, TheIntroTheMenuAndAStoryThroughTheKeyboard) {
   ASSERT_TRUE(waitFor([&](const Screenshot& s) { return shows(s, screen(introShown, true)); })) << saved();
   EXPECT_EQ(last.width, 720);
   EXPECT_EQ(last.height, 400);
+  // ... and as the exported PNG of the same screen shows it.
+  const std::string png = (dir.path() / "intro.png").string();
+  pictures::exportPage(screenImage(introShown.bytes), png, {.still = true});
+  const Rgb exported = readPng(png);
+  ASSERT_EQ(exported.width, last.width);
+  ASSERT_EQ(exported.height, last.height);
+  EXPECT_EQ(exported.pixels, last.pixels);
   ASSERT_TRUE(waitFor([&](const Screenshot& s) { return shows(s, screen(introShown, false)); }));
   ASSERT_TRUE(waitFor([&](const Screenshot& s) { return shows(s, screen(introShown, true)); }));
 

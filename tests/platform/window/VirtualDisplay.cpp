@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,6 +51,7 @@ VirtualDisplay::VirtualDisplay() {
   }
   server_ = fork();
   if (server_ == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);  // gone with the test, however it ends
     close(ready[0]);
     const int null = open("/dev/null", O_RDWR);
     dup2(null, 0);

@@ -3,22 +3,14 @@
 #include <cstdint>
 
 #include "platform/Glyphs.h"
+#include "platform/ScanCodes.h"
 #include "platform/Utf8.h"
 
 namespace gq::platform {
 namespace {
 
 // PC scan codes, the second byte of an extended key.
-namespace scan {
-constexpr std::uint8_t CtrlTwo = 3, ShiftTab = 15, AltQ = 16, AltA = 30, AltZ = 44;
-constexpr std::uint8_t F1 = 59, ShiftF1 = 84, CtrlF1 = 94, AltF1 = 104;
-constexpr std::uint8_t F11 = 133, ShiftF11 = 135, CtrlF11 = 137, AltF11 = 139;
-constexpr std::uint8_t Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79, Down = 80, PgDn = 81,
-                       Ins = 82, Del = 83;
-constexpr std::uint8_t CtrlPrtSc = 114, CtrlLeft = 115, CtrlRight = 116, CtrlEnd = 117, CtrlPgDn = 118,
-                       CtrlHome = 119, CtrlPgUp = 132;
-constexpr std::uint8_t AltOne = 120, AltZero = 129, AltMinus = 130, AltEquals = 131;
-}  // namespace scan
+namespace scan = platform::scan;
 
 // Character codes of control keys.
 constexpr std::uint8_t kBackspace = 8, kTab = 9, kLineFeed = 10, kEnter = 13, kEscape = 27, kCtrlBackspace = 127;
@@ -118,7 +110,7 @@ std::optional<KeyEvent> keyOfPress(SDL_Keycode sym, SDL_Scancode scancode, Uint1
   }
   if (sym >= SDLK_0 && sym <= SDLK_9) {
     const int digit = static_cast<int>(sym - SDLK_0);
-    if (m.alt) return extended(digit == 0 ? scan::AltZero : static_cast<std::uint8_t>(scan::AltOne + digit - 1));
+    if (m.alt) return extended(digit == 0 ? scan::Alt0 : static_cast<std::uint8_t>(scan::Alt1 + digit - 1));
     if (m.ctrl && digit == 2) return extended(scan::CtrlTwo);
     if (m.ctrl && digit == 6) return KeyEvent::character(30);  // Ctrl-^
     return std::nullopt;

@@ -216,7 +216,7 @@ std::optional<KeyEvent> SdlWindow::pollKey() {
   return key;
 }
 
-void SdlWindow::waitForKey() {
+void SdlWindow::waitForKey(std::optional<int>) {
   for (;;) {
     handleWaiting();
     tick();

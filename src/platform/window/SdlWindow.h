@@ -36,7 +36,9 @@ class SdlWindow : public Terminal {
   void present(VisibleCells cells, const CursorState& cursor) override;
   void beep() override { bell_.ring(); }
   std::optional<KeyEvent> pollKey() override;
-  void waitForKey() override;
+  // The window is the console: standard input is never read, so there is
+  // nothing else to watch.
+  void waitForKey(std::optional<int> orReadable) override;
   void pause(std::chrono::milliseconds length) override;
   void flushKeys() override;
   void restore() override;

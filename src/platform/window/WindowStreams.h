@@ -11,6 +11,8 @@ class WindowStreams : public Streams {
   bool stdoutIsConsole() const override { return true; }
   void writeOut(std::span<const std::uint8_t>) override {}
   std::optional<std::uint8_t> readIn() override { return std::nullopt; }
+  bool inputReady() override { return false; }
+  std::optional<int> inputDescriptor() const override { return std::nullopt; }
 };
 
 }  // namespace gq::platform

@@ -81,7 +81,7 @@ PageLook examinePage(RunTime& runTime, const ByteString& name) {
   }
   if (look.missing()) return look;
   if (const std::optional<std::string> bytes = readPage(runTime, name)) lookAtHeader(*bytes, look.faults);
-  if (!look.shown() && look.faults.empty()) look.faults.push_back("the viewer cannot read it (" + viewerError(look.error) + ")");
+  if (!look.shown() && look.faults.empty()) look.faults.push_back("the viewer cannot read it");
   return look;
 }
 

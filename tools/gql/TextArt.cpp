@@ -56,7 +56,7 @@ void drawText(std::string_view text, const TextSettings& settings, Canvas& canva
   if (unknown)
     notes.add(std::to_string(unknown) + (unknown == 1 ? " character has" : " characters have") +
               " no code page 437 glyph: shown as ?");
-  if (broken) notes.add(std::to_string(broken) + " bytes are not UTF-8: shown as ?");
+  if (broken) notes.add(std::to_string(broken) + (broken == 1 ? " byte is" : " bytes are") + " not UTF-8: shown as ?");
 }
 
 }  // namespace gq::gql

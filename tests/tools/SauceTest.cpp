@@ -112,7 +112,9 @@ TEST(MakePage, TheKindFromOptionNameRecordOrContent) {
       {"by extension", "a.ANS", "x", {}, gql::ArtKind::Ansi},
       {"by extension, any case", "a.bin", "x\x07", {}, gql::ArtKind::Bin},
       {"XBin", "a.xb", std::string("XBIN\x1A\x01\0\x01\0\x10\0Zz", 13), {}, gql::ArtKind::XBin},
-      {"text", "a.txt", "\x1B[31mx", {}, gql::ArtKind::Text},
+      {"text", "a.txt", "x", {}, gql::ArtKind::Text},
+      {"text that holds escapes", "a.txt", "\x1B[31mx", {}, gql::ArtKind::Ansi},
+      {"text said, escapes and all", "a.txt", "\x1B[31mx", gql::ArtKind::Text, gql::ArtKind::Text},
       {"the option first", "a.ans", "x", gql::ArtKind::Text, gql::ArtKind::Text},
       {"the record of a name that says nothing", "a.dat", "x\x07\x1A" + sauceRecord(5, 40, 0, 0, 0), {},
        gql::ArtKind::Bin},
@@ -125,6 +127,37 @@ TEST(MakePage, TheKindFromOptionNameRecordOrContent) {
     options.kind = c.option;
     EXPECT_EQ(make(c.name, c.bytes, options).kind, c.kind);
   }
+}
+
+TEST(MakePage, AnsiArtInUtf8AndLinesWiderThanTheArt) {
+  // UTF-8 without a record is read as UTF-8; with a record it is code page 437.
+  const std::string utf8 = "\x1B[1;33m\u2554\u2550\u2557";
+  ScreenData frame;
+  frame.put(1, 1, 0xC9, 0x0E);
+  frame.put(1, 2, 0xCD, 0x0E);
+  frame.put(1, 3, 0xBB, 0x0E);
+  const Made decoded = make("a.ans", utf8);
+  EXPECT_TRUE(sameCells(decoded.page, frame));
+  EXPECT_TRUE(decoded.notes.lines.empty());
+  ScreenData bytes;
+  for (int i = 0; i < 9; ++i) bytes.put(1, 1 + i, static_cast<std::uint8_t>(utf8[7 + i]), 0x0E);
+  EXPECT_TRUE(sameCells(make("a.ans", utf8 + "\x1A" + sauceRecord(1, 1, 80, 1, 0)).page, bytes));
+  gql::MakeOptions cp437;
+  cp437.text.encoding = gql::TextEncoding::Cp437;
+  EXPECT_TRUE(sameCells(make("a.ans", utf8, cp437).page, bytes));
+
+  // Lines of 100 wrap at 80 and say so; --width 100 cuts them instead.
+  const std::string wide = repeated('a', 100) + "\r\n" + repeated('b', 100) + "\r\n";
+  const Made wrapped = make("wide.ans", wide);
+  EXPECT_EQ(wrapped.page[cellOffset(2, 1)], 'a');
+  EXPECT_EQ(wrapped.page[cellOffset(3, 1)], 'b');
+  EXPECT_TRUE(noted(wrapped.notes, "2 lines run past column 80 and wrap onto the next row"));
+  gql::MakeOptions width;
+  width.width = 100;
+  const Made cut = make("wide.ans", wide, width);
+  EXPECT_EQ(cut.page[cellOffset(2, 1)], 'b');
+  EXPECT_TRUE(noted(cut.notes, "columns 81 to 100 cut off"));
+  EXPECT_EQ(cut.notes.lines.size(), 1u);
 }
 
 TEST(MakePage, TallArtAndTheOffset) {

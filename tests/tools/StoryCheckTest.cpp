@@ -41,6 +41,7 @@ TEST(Check, WhatTheHeaderSaysTheViewerShowsWrongly) {
     std::string file;
     std::string fault;  // "" for none
     int error = 0;
+    std::string remark = "";
   };
   const Case cases[] = {
       {"a good page", screenImage(full), ""},
@@ -48,7 +49,8 @@ TEST(Check, WhatTheHeaderSaysTheViewerShowsWrongly) {
       {"another offset", screenImage(full, 4000, 0xFD, 0xB800, 160), "saved from offset 00A0h, not 0"},
       {"half a screen", screenImage(half), "its data covers only 2000 of the screen's 4000 bytes"},
       {"data past the screen", screenImage(longer), "100 of its data bytes lie past the 4000 visible ones"},
-      {"bytes after the data", screenImage(full) + "SAUCE00", "7 bytes after its data are never read"},
+      {"bytes after the data change nothing", screenImage(full) + "SAUCE00", "", 0,
+       "7 bytes after its data are never read"},
       {"a header cut short", std::string("\xFD\x00\xB8", 3), "only 3 bytes: shorter than the 7-byte header", 54},
   };
   for (const Case& c : cases) {
@@ -61,6 +63,8 @@ TEST(Check, WhatTheHeaderSaysTheViewerShowsWrongly) {
     EXPECT_EQ(walk.pages[0].look.error, c.error);
     EXPECT_EQ(walk.readable(), c.error == 0);
     const std::vector<std::string>& faults = walk.pages[0].look.faults;
+    const std::vector<std::string>& remarks = walk.pages[0].look.remarks;
+    EXPECT_EQ(remarks.empty() ? "" : remarks[0], c.remark);
     if (c.fault.empty()) {
       EXPECT_TRUE(faults.empty());
       continue;
@@ -93,6 +97,11 @@ TEST(Check, DescriptorsTheViewerRefusesAndFirstPagesItCannotShow) {
        "  the first field is empty: every page name is a key and the suffix alone\n"},
       {"a suffix with no dot", "NODOT", {{"NODOT.\xFF", "B\r\nX\r\n"}, {"BX.BAS", goodPage()}},
        "NODOT: page letter B, suffix X, first page BX.BAS\n  the suffix has no dot: the viewer adds .BAS"},
+      {"a byte order mark", "BOM", {{"BOM.\xFF", "\xEF\xBB\xBF" "B\r\n.GQL\r\n"}},
+       "  the descriptor begins with a UTF-8 byte order mark, which the viewer takes for the page letter\n"},
+      {"a suffix of four letters, which the loader cuts to three", "FOUR",
+       {{"FOUR.\xFF", "F\r\n.GQLX\r\n"}, {"F.GQL", goodPage()}, {"F72.GQL", goodPage()}},
+       "  F72.GQL: no path reaches it: F7.GQL is missing\nFOUR: can be read from its first page\n"},
       {"the descriptor's name ending in U+00A0", "NBSP", {{"NBSP.\xC2\xA0", "N\r\n.GQL\r\n"}, {"N.GQL", goodPage()}},
        "NBSP: can be read from its first page\n"},
   };
@@ -168,6 +177,7 @@ TEST(Check, EveryStoryOfAFolder) {
   writeFaultyAdventure(dir);
   dir.write("ALSO.\xFF", "A\r\n.GQL\r\n");
   dir.write("BROKEN.\xFF", "Z\r\n.GQL\r\n");
+  dir.write("broken.\xC2\xA0", "Z\r\n.GQL\r\n");  // the same story to the viewer
   std::ostringstream out, err;
   const int status = gql::runGql({"check", dir.path().string()}, out, err, {});
   EXPECT_EQ(status, 1);

@@ -83,7 +83,15 @@ class Interpreter {
     } else if (wrap_) {
       moveTo(row_ + 1, 1);
       absorb_ = Absorb::AfterWrap;
+      wrappedRow_ = row_;
     }
+  }
+
+  // A line end on a row that a wrap began, with text on it: the line was
+  // longer than the width.
+  void lineEnds() {
+    if (wrappedRow_ == row_ && column_ > 1) ++longLines_;
+    wrappedRow_ = 0;
   }
 
   void carriageReturn() {
@@ -93,6 +101,7 @@ class Interpreter {
       return;
     }
     absorb_ = Absorb::None;
+    lineEnds();
     column_ = 1;
   }
 
@@ -102,6 +111,7 @@ class Interpreter {
       absorb_ = Absorb::None;
       return;
     }
+    lineEnds();
     moveTo(row_ + 1, 1);
   }
 
@@ -118,6 +128,7 @@ class Interpreter {
   // A cursor move that is not the line end after a full line.
   void move(int row, int column) {
     absorb_ = Absorb::None;
+    wrappedRow_ = 0;
     moveTo(row, column);
   }
 
@@ -355,6 +366,9 @@ class Interpreter {
     if (broken_) notes_.add(count(broken_, "broken escape sequence", "broken escape sequences") + " skipped");
     if (cutShort_) notes_.add("the art ends inside an escape sequence");
     if (music_) notes_.add(count(music_, "piece", "pieces") + " of ANSI music skipped");
+    if (longLines_)
+      notes_.add(count(longLines_, "line runs", "lines run") + " past column " + std::to_string(width_) +
+                 " and wrap onto the next row (--width gives the art's own width)");
     if (approximated_)
       notes_.add(count(approximated_, "colour", "colours") + " outside the sixteen made the nearest of them");
   }
@@ -370,7 +384,8 @@ class Interpreter {
   Pen pen_;
   std::optional<std::pair<int, int>> saved_;
   std::optional<std::uint8_t> glyph_;
-  int unknownCount_ = 0, broken_ = 0, music_ = 0, approximated_ = 0;
+  int unknownCount_ = 0, broken_ = 0, music_ = 0, approximated_ = 0, longLines_ = 0;
+  int wrappedRow_ = 0;  // the row the last wrap began
   bool cutShort_ = false;
   std::string unknownExamples_;
 };

@@ -40,6 +40,8 @@ std::string checkReport(const StoryWalk& walk, bool utf8) {
   out += story + ": page letter " + glyphs(leftPart(walk.letterField, 1).str()) + ", suffix " +
          glyphs(walk.pageSuffix.str()) + ", first page " + glyphs(first.fileName) + "\n";
   if (walk.letterField.empty()) out += "  the first field is empty: every page name is a key and the suffix alone\n";
+  if (walk.letterField.view().substr(0, 3) == "\xEF\xBB\xBF")
+    out += "  the descriptor begins with a UTF-8 byte order mark, which the viewer takes for the page letter\n";
   if (walk.pageSuffix.view().find('.') == std::string_view::npos)
     out += "  the suffix has no dot: the viewer adds .BAS to every page name\n";
   const std::size_t reached = walk.shownCount();
@@ -63,6 +65,7 @@ std::string checkReport(const StoryWalk& walk, bool utf8) {
       continue;
     }
     for (const std::string& fault : page.look.faults) out += "  " + name + ": shown wrongly: " + fault + "\n";
+    for (const std::string& remark : page.look.remarks) out += "  " + name + ": " + remark + "\n";
   }
   for (const StrayFile& stray : walk.orphans) out += "  " + shown(stray.hostName) + ": " + stray.why + "\n";
   for (const StrayFile& stray : walk.neverOpened)

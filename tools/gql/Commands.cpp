@@ -107,7 +107,7 @@ std::string today() {
 }
 
 int make(const Context& c, const std::vector<std::string>& rest) {
-  const Arguments a = parseArguments(rest, {"--format", "--offset", "--colors", "--encoding"}, {});
+  const Arguments a = parseArguments(rest, {"--format", "--offset", "--width", "--colors", "--encoding"}, {});
   if (a.help) return c.out << kMakeHelp.help, kDone;
   if (!a.problem.empty()) return c.usage(kMakeHelp, a.problem);
   if (a.positional.size() != 2) return c.usage(kMakeHelp, "wants INPUT and OUTPUT.GQL");
@@ -118,6 +118,8 @@ int make(const Context& c, const std::vector<std::string>& rest) {
   }
   if (const std::string* o = a.value("--offset"))
     if (!parseNumber(*o, 0, 9999, options.offset)) return c.usage(kMakeHelp, "--offset wants a number of rows, 0 or more");
+  if (const std::string* w = a.value("--width"))
+    if (!parseNumber(*w, 1, 4096, options.width)) return c.usage(kMakeHelp, "--width wants a number of columns, 1 or more");
   if (const std::string* colours = a.value("--colors"))
     if (!parseColours(*colours, options.text))
       return c.usage(kMakeHelp, "--colors wants FG,BG: FG 0 to 31, BG 0 to 15");
@@ -137,8 +139,8 @@ int make(const Context& c, const std::vector<std::string>& rest) {
   } catch (const ArtError& e) {
     return c.say(input, e.what()), kFailed;
   }
-  if ((a.value("--colors") || a.value("--encoding")) && made.kind != ArtKind::Text)
-    notes.add(std::string("--colors and --encoding are for text; this is ") + artKindName(made.kind) + ", which has its own");
+  if (a.value("--colors") && made.kind != ArtKind::Text)
+    notes.add(std::string("--colors is for text; this is ") + artKindName(made.kind) + ", which has its own");
   for (const std::string& note : notes.lines) c.say(input, note);
   {
     std::ofstream out(output, std::ios::binary | std::ios::trunc);
@@ -176,6 +178,7 @@ std::string introLine(const fs::path& folder) {
   if (!intro.shown()) return "INTRO.GQL: not shown: " + intro.faults[0] + " (" + viewerError(intro.error) + ")\n";
   std::string out;
   for (const std::string& fault : intro.faults) out += "INTRO.GQL: shown wrongly: " + fault + "\n";
+  for (const std::string& remark : intro.remarks) out += "INTRO.GQL: " + remark + "\n";
   return out.empty() ? "INTRO.GQL: the intro picture is shown\n" : out;
 }
 
@@ -271,6 +274,7 @@ int show(const Context& c, const std::vector<std::string>& rest) {
       continue;
     }
     for (const std::string& fault : look.faults) c.say(file, "shown wrongly: " + fault);
+    for (const std::string& remark : look.remarks) c.say(file, remark);
     PageCells cells{};
     const platform::VisibleCells visible = services.runTime.memory.visible();
     std::copy(visible.begin(), visible.end(), cells.begin());

@@ -52,6 +52,33 @@ std::optional<std::string> toCp437(std::string_view utf8) {
   return out;
 }
 
+Cp437Decoding decodeToCp437(std::string_view utf8) {
+  Cp437Decoding d;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto b = static_cast<std::uint8_t>(utf8[i]);
+    if (b < 0x80) {
+      d.bytes += static_cast<char>(b);
+      ++i;
+      continue;
+    }
+    const std::optional<char32_t> ch = platform::decodeUtf8(utf8, i);
+    const std::optional<std::uint8_t> code = ch ? platform::codeOfGlyph(*ch) : std::nullopt;
+    if (!ch) ++d.broken;
+    else if (!code) ++d.unknown;
+    d.bytes += static_cast<char>(code.value_or('?'));
+  }
+  return d;
+}
+
+bool isUtf8Text(std::string_view bytes) {
+  bool wide = false;
+  for (std::size_t i = 0; i < bytes.size();) {
+    if (static_cast<std::uint8_t>(bytes[i]) >= 0x80) wide = true;
+    if (!platform::decodeUtf8(bytes, i)) return false;
+  }
+  return wide;
+}
+
 std::string shown(std::string_view text) { return app::printable(text); }
 
 }  // namespace gq::gql

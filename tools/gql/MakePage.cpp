@@ -27,14 +27,20 @@ std::optional<ArtKind> kindOfSauce(const Sauce& sauce) {
   return std::nullopt;
 }
 
+constexpr std::string_view kEscapes = "\x1B[";
+
 ArtKind chooseKind(std::string_view fileName, std::string_view bytes, const SauceSplit& split,
-                   const MakeOptions& options) {
+                   const MakeOptions& options, Notes& notes) {
   if (options.kind) return *options.kind;
   if (bytes.substr(0, 5) == "XBIN\x1A") return ArtKind::XBin;
-  if (auto byName = artKindOfName(fileName)) return *byName;
+  if (auto byName = artKindOfName(fileName)) {
+    if (*byName != ArtKind::Text || split.content.find(kEscapes) == std::string_view::npos) return *byName;
+    notes.add("it holds escape sequences: read as ANSI art (--format text draws them as glyphs)");
+    return ArtKind::Ansi;
+  }
   if (split.sauce)
     if (auto bySauce = kindOfSauce(*split.sauce)) return *bySauce;
-  return split.content.find("\x1B[") != std::string_view::npos ? ArtKind::Ansi : ArtKind::Text;
+  return split.content.find(kEscapes) != std::string_view::npos ? ArtKind::Ansi : ArtKind::Text;
 }
 
 }  // namespace
@@ -73,16 +79,29 @@ const char* artKindName(ArtKind kind) {
 MadePage makePage(std::string_view fileName, std::string_view bytes, const MakeOptions& options, Notes& notes) {
   const SauceSplit split = splitSauce(bytes);
   MadePage made;
-  made.kind = chooseKind(fileName, bytes, split, options);
+  made.kind = chooseKind(fileName, bytes, split, options, notes);
   const std::optional<Sauce>& sauce = split.sauce;
   if (sauce && sauce->otherFont() && made.kind != ArtKind::XBin)
     notes.add("drawn for the font \"" + shown(sauce->font) + "\": the page shows the code page 437 glyphs");
   const bool ice = sauce && sauce->iceColours();
   const int sauceWidth = sauce ? sauce->width() : 0;
+  const int width = options.width > 0 ? options.width : sauceWidth > 0 ? sauceWidth : 80;
   Canvas canvas(made.kind == ArtKind::Text ? Cell{' ', options.text.attr, options.text.brightBackground} : kBlankCell);
   switch (made.kind) {
-    case ArtKind::Ansi: drawAnsi(split.content, {sauceWidth > 0 ? sauceWidth : 80, ice}, canvas, notes); break;
-    case ArtKind::Bin: drawBin(split.content, {sauceWidth > 0 ? sauceWidth : 80, ice}, canvas, notes); break;
+    case ArtKind::Ansi: {
+      // Art with a SAUCE record is code page 437; without, UTF-8 bytes are read as such.
+      const TextEncoding encoding = options.text.encoding;
+      if (encoding == TextEncoding::Utf8 ||
+          (encoding == TextEncoding::Detect && !sauce && isUtf8Text(split.content))) {
+        const Cp437Decoding decoded = decodeToCp437(split.content);
+        noteDecoding(decoded, notes);
+        drawAnsi(decoded.bytes, {width, ice}, canvas, notes);
+      } else {
+        drawAnsi(split.content, {width, ice}, canvas, notes);
+      }
+      break;
+    }
+    case ArtKind::Bin: drawBin(split.content, {width, ice}, canvas, notes); break;
     case ArtKind::XBin: drawXBin(bytes, canvas, notes); break;
     case ArtKind::Text: drawText(split.content, options.text, canvas, notes); break;
   }

@@ -19,7 +19,8 @@ const char* artKindName(ArtKind kind);
 struct MakeOptions {
   std::optional<ArtKind> kind;  // none: from the content, the name, the SAUCE record
   int offset = 0;               // rows of taller art skipped above the page
-  TextSettings text;
+  int width = 0;                // where ANSI art wraps and BIN rows end; 0: SAUCE's or 80
+  TextSettings text;            // the encoding counts for ANSI art too
 };
 
 struct MadePage {

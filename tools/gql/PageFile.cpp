@@ -39,7 +39,8 @@ std::optional<std::string> readPage(RunTime& runTime, const ByteString& name) {
   }
 }
 
-void lookAtHeader(const std::string& bytes, std::vector<std::string>& faults) {
+void lookAtHeader(const std::string& bytes, PageLook& look) {
+  std::vector<std::string>& faults = look.faults;
   if (bytes.size() < kImageHeaderSize) {
     faults.push_back("only " + std::to_string(bytes.size()) + " bytes: shorter than the 7-byte header");
     return;
@@ -64,7 +65,7 @@ void lookAtHeader(const std::string& bytes, std::vector<std::string>& faults) {
     faults.push_back(std::to_string(header.imageLength - kScreenBytes) +
                      " of its data bytes lie past the 4000 visible ones and are never seen");
   if (data > header.imageLength)
-    faults.push_back(std::to_string(data - header.imageLength) + " bytes after its data are never read");
+    look.remarks.push_back(std::to_string(data - header.imageLength) + " bytes after its data are never read");
 }
 
 }  // namespace
@@ -80,7 +81,7 @@ PageLook examinePage(RunTime& runTime, const ByteString& name) {
     look.error = error.number();
   }
   if (look.missing()) return look;
-  if (const std::optional<std::string> bytes = readPage(runTime, name)) lookAtHeader(*bytes, look.faults);
+  if (const std::optional<std::string> bytes = readPage(runTime, name)) lookAtHeader(*bytes, look);
   if (!look.shown() && look.faults.empty()) look.faults.push_back("the viewer cannot read it");
   return look;
 }

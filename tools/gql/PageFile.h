@@ -10,7 +10,8 @@ namespace gq::gql {
 // What the viewer makes of a page file.
 struct PageLook {
   int error = 0;                    // the loader's error number; 0 when it shows the page
-  std::vector<std::string> faults;  // what it shows wrongly, or why it cannot show it
+  std::vector<std::string> faults;   // what it shows wrongly, or why it cannot show it
+  std::vector<std::string> remarks;  // what is odd but changes nothing on the screen
   bool shown() const { return error == 0; }
   // No file of that name (53, 76): a key that leads nowhere.
   bool missing() const;

@@ -119,11 +119,14 @@ std::optional<std::size_t> pageWithKey(const StoryWalk& walk, const ByteString& 
 }
 
 // Why no path reaches a key: the first page on its way that is missing or not shown.
-std::string whyUnreached(const StoryWalk& walk, const ByteString& key) {
+std::string whyUnreached(ViewerServices& services, const StoryWalk& walk, const ByteString& key) {
   for (std::size_t length = 1; length < key.size(); ++length) {
     const ByteString before = leftPart(key, static_cast<int>(length));
     const std::optional<std::size_t> at = pageWithKey(walk, before);
-    if (!at) return "no path reaches it: " + glyphText(pageFileName(before, walk.pageSuffix).view()) + " is missing";
+    if (!at) {
+      const std::string file = services.runTime.images.qualifyImageName(pageFileName(before, walk.pageSuffix)).name;
+      return "no path reaches it: " + glyphText(lastComponent(file)) + " is missing";
+    }
     if (!walk.pages[*at].shown()) return "no path reaches it: " + walk.pages[*at].fileName + " cannot be shown";
   }
   return "no path reaches it";
@@ -141,9 +144,14 @@ void lookForStrays(ViewerServices& services, const std::filesystem::path& folder
     walk.pagesLookedFor = false;
     return;
   }
+  // What follows the letter in the first page's file: the suffix as the
+  // loader makes it (an extension cut to 3, .BAS added).
   const std::string letter = upper(firstKey.str());
-  std::string tail = upper(walk.pageSuffix.str());
-  if (tail.find('.') == std::string::npos) tail += ".BAS";
+  if (firstFile.compare(0, letter.size(), letter) != 0) {
+    walk.pagesLookedFor = false;
+    return;
+  }
+  const std::string tail = firstFile.substr(letter.size());
   std::error_code error;
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder, error))
@@ -169,7 +177,7 @@ void lookForStrays(ViewerServices& services, const std::filesystem::path& folder
       walk.neverOpened.push_back({hostName, "a key of " + std::to_string(key.size()) +
                                                 " characters: the viewer can never open it (at most 8 fit before the dot)"});
     else
-      walk.orphans.push_back({hostName, whyUnreached(walk, key)});
+      walk.orphans.push_back({hostName, whyUnreached(services, walk, key)});
   }
 }
 
@@ -214,6 +222,8 @@ std::vector<ByteString> storiesOf(const std::filesystem::path& folder) {
       if (!(entry.attributes & platform::kDirectory) && matchesPattern(pattern, entry.name))
         stories.emplace_back(entry.name.substr(0, entry.name.find('.')));
   }
+  // Two host files of one story (ADV and adv) are one descriptor to the viewer.
+  stories.erase(std::unique(stories.begin(), stories.end()), stories.end());
   return stories;
 }
 

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "gql/Canvas.h"
+#include "gql/Cp437Text.h"
 #include "gql/Notes.h"
 
 namespace gq::gql {
@@ -14,6 +15,9 @@ struct TextSettings {
   std::uint8_t attr = 0x07;                      // every cell's colours
   bool brightBackground = false;                 // the colours meant a bright background
 };
+
+// Says what reading UTF-8 as code page 437 lost.
+void noteDecoding(const Cp437Decoding& decoding, Notes& notes);
 
 // Plain text: one row a line (CR LF, LF or CR), a tab to the next stop of 8,
 // lines not wrapped. The byte 1Ah ends the text.

@@ -52,6 +52,8 @@ TEST(GqlCommand, UsageErrorsAreOneLineAndStatus2) {
       {"make", "--offset", "x", "a.ans", "A.GQL"},
       {"make", "--offset"},
       {"make", "--colors", "40,1", "a.txt", "A.GQL"},
+      {"make", "--width", "0", "a.ans", "A.GQL"},
+      {"make", "--encoding", "latin1", "a.txt", "A.GQL"},
       {"make", "--format", "gif", "a", "A.GQL"},
       {"make", "--frob", "a", "A.GQL"},
       {"new"},

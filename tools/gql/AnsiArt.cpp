@@ -253,9 +253,10 @@ class Interpreter {
     if (saved_) move(saved_->first, saved_->second);
   }
 
+  // The screen is 25 rows: below the cursor it reaches row 25 at most, above
+  // it the 24 rows before.
   void eraseScreen(int how) {
     const Cell blank = pen_.cell(' ');
-    const int last = std::max(canvas_.height(), 25);
     if (how == 2 || how == 3) {
       // ANSI.SYS clears and goes home.
       canvas_.clear();
@@ -264,9 +265,9 @@ class Interpreter {
       move(1, 1);
     } else if (how == 0) {
       canvas_.fill(row_, column_, width_, blank);
-      for (int r = row_ + 1; r <= last; ++r) canvas_.fill(r, 1, width_, blank);
+      for (int r = row_ + 1; r <= 25; ++r) canvas_.fill(r, 1, width_, blank);
     } else if (how == 1) {
-      for (int r = 1; r < row_; ++r) canvas_.fill(r, 1, width_, blank);
+      for (int r = std::max(1, row_ - 24); r < row_; ++r) canvas_.fill(r, 1, width_, blank);
       canvas_.fill(row_, 1, column_, blank);
     }
   }

@@ -1,5 +1,6 @@
 #include "gql/XBinArt.h"
 
+#include <cstdint>
 #include <string>
 
 #include "platform/Palette.h"
@@ -26,35 +27,36 @@ bool standardPalette(std::string_view palette) {
   return true;
 }
 
-// Cells from the data, plain or run by run: the top two bits of a run's
-// count byte say what repeats (nothing, the character, the attribute, both),
-// the low six bits are the run's length less one. The repeated byte comes
-// once, right after the count byte.
-std::string cellsOf(std::string_view data, bool compressed, std::size_t wanted) {
-  if (!compressed) return std::string(data.substr(0, std::min(data.size() / 2, wanted) * 2));
-  std::string cells;
-  std::size_t i = 0;
+// The cells of the data, plain or run by run, to `cell` in order; gives how
+// many came. In a run the top two bits of its count byte say what repeats
+// (nothing, the character, the attribute, both), the low six bits are its
+// length less one; a repeated byte comes once, right after the count byte.
+template <typename Cell>
+std::size_t eachCell(std::string_view data, bool compressed, std::size_t wanted, Cell cell) {
+  std::size_t made = 0, i = 0;
+  if (!compressed) {
+    for (; made < wanted && i + 1 < data.size(); i += 2) cell(made++, data[i], data[i + 1]);
+    return made;
+  }
   auto next = [&](char& into) {
     if (i >= data.size()) return false;
     into = data[i++];
     return true;
   };
-  auto full = [&] { return cells.size() >= wanted * 2; };
-  while (!full() && i < data.size()) {
+  while (made < wanted && i < data.size()) {
     const auto head = static_cast<std::uint8_t>(data[i++]);
     const int kind = head >> 6;
     const int count = (head & 0x3F) + 1;
     char ch = 0, attr = 0;
     if ((kind == 1 || kind == 3) && !next(ch)) break;
     if ((kind == 2 || kind == 3) && !next(attr)) break;
-    for (int n = 0; n < count && !full(); ++n) {
-      if ((kind == 0 || kind == 2) && !next(ch)) return cells;
-      if ((kind == 0 || kind == 1) && !next(attr)) return cells;
-      cells += ch;
-      cells += attr;
+    for (int n = 0; n < count && made < wanted; ++n) {
+      if ((kind == 0 || kind == 2) && !next(ch)) return made;
+      if ((kind == 0 || kind == 1) && !next(attr)) return made;
+      cell(made++, ch, attr);
     }
   }
-  return cells;
+  return made;
 }
 
 }  // namespace
@@ -80,15 +82,14 @@ void drawXBin(std::string_view file, Canvas& canvas, Notes& notes) {
   }
   if (flags & kFont512) notes.add("it has 512 characters: the second 256 show as the first");
   const std::size_t wanted = static_cast<std::size_t>(width) * height;
-  const std::string cells = cellsOf(file.substr(at), flags & kCompressed, wanted);
   const bool ice = flags & kNonBlink;
-  for (std::size_t i = 0; i < cells.size() / 2; ++i) {
-    const auto attr = static_cast<std::uint8_t>(cells[2 * i + 1]);
-    canvas.put(static_cast<int>(i / static_cast<std::size_t>(width)) + 1, static_cast<int>(i % static_cast<std::size_t>(width)) + 1,
-               {static_cast<std::uint8_t>(cells[2 * i]), attr, ice && (attr & 0x80)});
-  }
-  if (cells.size() / 2 < wanted)
-    notes.add("the cells end early: " + std::to_string(cells.size() / 2) + " of " + std::to_string(wanted));
+  const std::size_t made = eachCell(file.substr(at), flags & kCompressed, wanted, [&](std::size_t i, char ch, char a) {
+    const auto attr = static_cast<std::uint8_t>(a);
+    canvas.put(static_cast<int>(i / static_cast<std::size_t>(width)) + 1,
+               static_cast<int>(i % static_cast<std::size_t>(width)) + 1,
+               {static_cast<std::uint8_t>(ch), attr, ice && (attr & 0x80)});
+  });
+  if (made < wanted) notes.add("the cells end early: " + std::to_string(made) + " of " + std::to_string(wanted));
 }
 
 }  // namespace gq::gql

@@ -99,8 +99,8 @@ class Walker {
   std::map<std::string, std::size_t> opened_;
 };
 
-// Whether a host file is named like a page of the story: the page letter,
-// digits, and the suffix (with the loader's .BAS when it has no dot).
+// The digits of a host file named like a page of the story: the page
+// letter, digits, and the tail of the first page's file.
 std::optional<std::string> digitsOf(const std::string& hostName, const std::string& letter, const std::string& tail) {
   const std::string name = upper(toCp437(hostName).value_or(hostName));
   if (name.size() < letter.size() + tail.size() || name.compare(0, letter.size(), letter) != 0 ||
@@ -124,10 +124,14 @@ std::string whyUnreached(ViewerServices& services, const StoryWalk& walk, const 
     const ByteString before = leftPart(key, static_cast<int>(length));
     const std::optional<std::size_t> at = pageWithKey(walk, before);
     if (!at) {
-      const std::string file = services.runTime.images.qualifyImageName(pageFileName(before, walk.pageSuffix)).name;
-      return "no path reaches it: " + glyphText(lastComponent(file)) + " is missing";
+      std::string file = pageFileName(before, walk.pageSuffix).str();
+      try {
+        file = lastComponent(services.runTime.images.qualifyImageName(ByteString(file)).name);
+      } catch (const RuntimeError&) {
+      }
+      return "no path reaches it: " + glyphText(file) + " is missing";
     }
-    if (!walk.pages[*at].shown()) return "no path reaches it: " + walk.pages[*at].fileName + " cannot be shown";
+    if (!walk.pages[*at].shown()) return "no path reaches it: " + glyphText(walk.pages[*at].fileName) + " cannot be shown";
   }
   return "no path reaches it";
 }

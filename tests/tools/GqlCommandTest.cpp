@@ -27,7 +27,7 @@ TEST(GqlCommand, HelpForEachCommandWithAnExample) {
   EXPECT_EQ(top.status, 0);
   EXPECT_EQ(top.out.rfind("usage: gql COMMAND", 0), 0u);
   EXPECT_NE(top.out.find("Example"), std::string::npos);
-  for (const std::string command : {"new", "make", "check", "map", "show"}) {
+  for (const std::string command : {"new", "make", "check", "map", "show", "export"}) {
     SCOPED_TRACE(command);
     for (const std::string flag : {"--help", "-h"}) {
       const Result r = runGql({command, flag});

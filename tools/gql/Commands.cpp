@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -24,6 +25,9 @@
 #include "gql/StoryWalk.h"
 #include "gql/ViewerServices.h"
 #include "gql/XBinArt.h"
+#include "pictures/PageExport.h"
+#include "runtime/errors/RuntimeError.h"
+#include "runtime/files/FileFailures.h"
 #include "runtime/files/FileNames.h"
 
 #ifndef GQ_VERSION
@@ -288,6 +292,74 @@ int show(const Context& c, const std::vector<std::string>& rest) {
   return status;
 }
 
+// A page file's bytes as the loader would read them, by its name on drive C:.
+std::string pageFileBytes(RunTime& runTime, const ByteString& name) {
+  constexpr std::size_t kMostRead = kImageHeaderSize + 65535;
+  const platform::FileHandle handle =
+      runTime.files.openForReading(runTime.images.qualifyImageName(name), platform::Sharing::DenyWrite);
+  std::string bytes;
+  std::uint8_t buffer[16384];
+  try {
+    for (std::size_t n; bytes.size() < kMostRead && (n = runTime.files.read(handle, buffer, sizeof buffer, Reader::ImageLoader)) > 0;)
+      bytes.append(reinterpret_cast<const char*>(buffer), n);
+  } catch (const RuntimeError&) {
+    runTime.files.close(handle, Reader::ImageLoader);
+    throw;
+  }
+  runTime.files.close(handle, Reader::ImageLoader);
+  return bytes;
+}
+
+int exportCommand(const Context& c, const std::vector<std::string>& rest) {
+  const Arguments a = parseArguments(rest, {"--scale", "--font", "--sheet"}, {"--8px", "--aspect", "--still"});
+  if (a.help) return c.out << kExportHelp.help, kDone;
+  if (!a.problem.empty()) return c.usage(kExportHelp, a.problem);
+  pictures::ExportOptions options;
+  options.eightWide = a.has("--8px");
+  options.aspect = a.has("--aspect");
+  options.still = a.has("--still");
+  if (const std::string* font = a.value("--font")) options.font = *font;
+  if (const std::string* scale = a.value("--scale")) {
+    char* end = nullptr;
+    const long n = std::strtol(scale->c_str(), &end, 10);
+    if (scale->empty() || *end != '\0' || n < 1 || n > 16) return c.usage(kExportHelp, "--scale takes 1 to 16");
+    options.scale = static_cast<int>(n);
+  }
+  const std::string* sheet = a.value("--sheet");
+  if (sheet ? a.positional.size() != 1 : a.positional.size() != 2)
+    return c.usage(kExportHelp, sheet ? "a sheet is of one story" : "wants a page and a picture file");
+  const fs::path out = sheet ? fs::path(*sheet) : fs::path(a.positional[1]);
+  try {
+    pictures::ExportResult result;
+    if (sheet) {
+      fs::path folder;
+      ByteString name;
+      if (!storyArgument(c, a.positional[0], folder, name)) return kFailed;
+      const StoryWalk walk = walkStory(folder, name);
+      if (walk.descriptorError) return c.err << "gql: " << descriptorErrorText(walk, c.style.utf8) << "\n", kFailed;
+      ViewerServices services(folder);
+      std::vector<pictures::SheetPage> pages;
+      for (const PageNode& page : walk.pages)
+        if (page.shown() && !page.sameAs)
+          pages.push_back({page.key.str(), pageFileBytes(services.runTime, ByteString(page.fileName))});
+      if (pages.empty()) return c.say(a.positional[0], "no page of the story can be shown"), kFailed;
+      result = pictures::exportSheet(pages, out, options);
+      c.out << shown(out.string()) << ": " << pages.size() << " pages\n";
+    } else {
+      std::string bytes, why;
+      if (!readWhole(a.positional[0], bytes, why)) return c.say(a.positional[0], why), kFailed;
+      result = pictures::exportPage(bytes, out, options);
+    }
+    if (result.blinks && !result.animated && !options.still)
+      c.say(out.string(), "the page blinks: a PNG holds one phase; name the file .gif for the animation");
+  } catch (const pictures::ExportError& e) {
+    return c.say(sheet ? out.string() : a.positional[0], e.what()), kFailed;
+  } catch (const RuntimeError& e) {
+    return c.say(a.positional[0], viewerError(e.number())), kFailed;
+  }
+  return kDone;
+}
+
 int newStoryCommand(const Context& c, const std::vector<std::string>& rest) {
   const Arguments a = parseArguments(rest, {"--letter", "--suffix"}, {"--force"});
   if (a.help) return c.out << kNewHelp.help, kDone;
@@ -320,6 +392,7 @@ int runGql(const std::vector<std::string>& arguments, std::ostream& out, std::os
   if (command == "check") return check(c, rest);
   if (command == "map") return map(c, rest);
   if (command == "show") return show(c, rest);
+  if (command == "export") return exportCommand(c, rest);
   err << "gql: no command \"" << shown(command) << "\" (" << kGqlHelp.usage << ")\n";
   return kUsage;
 }

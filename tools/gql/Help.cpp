@@ -3,7 +3,7 @@
 namespace gq::gql {
 
 const HelpText kGqlHelp = {
-    "gql", "usage: gql new|make|check|map|show ... (gql --help tells more)",
+    "gql", "usage: gql new|make|check|map|show|export ... (gql --help tells more)",
     "usage: gql COMMAND [ARGUMENTS]\n"
     "\n"
     "The story author's tool for Glimmerquill: start a story, make its pages\n"
@@ -14,6 +14,7 @@ const HelpText kGqlHelp = {
     "  check [STORY]      read a story as the viewer does and say what is wrong\n"
     "  map STORY          draw the story's tree (--dot for Graphviz)\n"
     "  show PAGE...       print pages as the viewer shows them (--raw: as ANSI art)\n"
+    "  export PAGE OUT    draw a page as a PNG or GIF picture (--sheet: a whole story)\n"
     "\n"
     "Example:\n"
     "  gql new CASTLE && gql make castle.ans C.GQL && gql check CASTLE\n"
@@ -124,5 +125,28 @@ const HelpText kShowHelp = {
     "Examples:\n"
     "  gql show C.GQL C2.GQL\n"
     "  gql show --raw C2.GQL > hall.ans\n"};
+
+const HelpText kExportHelp = {
+    "export", "usage: gql export PAGE.GQL OUT.png|OUT.gif [options] | gql export STORY --sheet OUT.png",
+    "usage: gql export PAGE.GQL OUT.png [--scale N] [--font FILE] [--8px] [--aspect] [--still]\n"
+    "       gql export STORY --sheet OUT.png [the same options]\n"
+    "\n"
+    "Draws a page as a picture with the PC's font and cells: 9x16 pixels a\n"
+    "cell, 720x400 for the screen, the sixteen CGA colours. A page with\n"
+    "blinking cells animates the two blink phases at the PC's rate when the\n"
+    "file is named .gif; a .png holds one phase.\n"
+    "\n"
+    "  --sheet OUT   every page the story's keys reach, in one picture, each\n"
+    "                page's key under it\n"
+    "  --scale N     each pixel N times (1 to 16)\n"
+    "  --font FILE   another PSF font of 256 glyphs, 16 pixels high\n"
+    "  --8px         cells 8 pixels wide\n"
+    "  --aspect      stretched to 4:3, as the PC's monitor showed it\n"
+    "  --still       one frame, even when something blinks\n"
+    "\n"
+    "Examples:\n"
+    "  gql export L.GQL lighthouse.png --scale 2\n"
+    "  gql export L111.GQL ending.gif\n"
+    "  gql export LANTERN --sheet lantern.png\n"};
 
 }  // namespace gq::gql

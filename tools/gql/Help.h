@@ -10,6 +10,6 @@ struct HelpText {
 };
 
 extern const HelpText kGqlHelp;
-extern const HelpText kNewHelp, kMakeHelp, kCheckHelp, kMapHelp, kShowHelp;
+extern const HelpText kNewHelp, kMakeHelp, kCheckHelp, kMapHelp, kShowHelp, kExportHelp;
 
 }  // namespace gq::gql

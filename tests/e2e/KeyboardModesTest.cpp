@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <csignal>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -54,6 +53,7 @@ PtyOptions answering(Answers answers, const std::string& term = "xterm-256color"
   return options;
 }
 
+// The key reporting changes, each on the program's own screen.
 std::vector<std::string> sequences(const PtySession& s) {
   std::vector<std::string> out;
   for (const KeyboardModeChange& change : s.keyboardModeChanges()) {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <string>
 #include <vector>
 
@@ -71,10 +70,11 @@ std::u32string glyphs(const PtySession& s, int row, int column, int length) {
   return out;
 }
 
-std::vector<std::string> sequences(const PtySession& s, bool onAltScreen = true) {
+// The key reporting changes, each on the program's own screen.
+std::vector<std::string> sequences(const PtySession& s) {
   std::vector<std::string> out;
   for (const KeyboardModeChange& change : s.keyboardModeChanges()) {
-    EXPECT_EQ(change.onAltScreen, onAltScreen) << change.sequence.substr(1);
+    EXPECT_TRUE(change.onAltScreen) << change.sequence.substr(1);
     out.push_back(change.sequence);
   }
   return out;
@@ -134,6 +134,7 @@ TEST(KittyKeyboard, TheLineEditorsKeys) {
   const std::string left = csi("D"), home = csi("H");
   const Case cases[] = {
       {"text in UTF-8", "ab\xC3\xA9", U"abé"},
+      {"a character code page 437 has not is dropped", "a\xE2\x82\xAC" "b", U"ab"},
       {"Left", "abc" + left + "X", U"abX"},
       {"Right at the end types a blank", "ab" + csi("C") + "X", U"ab X"},
       {"Home", "abc" + home + "X", U"Xbc"},

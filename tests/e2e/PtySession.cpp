@@ -8,8 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 #include <stdexcept>
 
 namespace gq::test {
@@ -29,6 +31,48 @@ std::size_t completeUtf8(const std::string& bytes) {
   return size;
 }
 
+// Where a control sequence that has not ended yet starts at the end of bytes;
+// their size when none has.
+std::size_t unfinishedSequence(const std::string& bytes) {
+  const std::size_t escape = bytes.rfind('\033');
+  if (escape == std::string::npos || bytes.size() - escape > 64) return bytes.size();
+  if (escape + 1 == bytes.size()) return escape;
+  if (bytes[escape + 1] != '[') return bytes.size();
+  for (std::size_t i = escape + 2; i < bytes.size(); ++i)
+    if (bytes[i] >= 0x40 && bytes[i] <= 0x7E) return bytes.size();
+  return escape;
+}
+
+// The length of a change of the key reporting at the start of bytes: CSI >
+// flags u, CSI < n u, CSI = flags ; mode u, or CSI > 4 ; n m; 0 for none.
+std::size_t keyboardModeLength(std::string_view bytes) {
+  if (bytes.size() < 4 || !bytes.starts_with("\033[")) return 0;
+  const char leader = bytes[2];
+  if (leader != '>' && leader != '<' && leader != '=') return 0;
+  std::size_t i = 3;
+  while (i < bytes.size() && ((bytes[i] >= '0' && bytes[i] <= '9') || bytes[i] == ';')) ++i;
+  if (i == bytes.size()) return 0;
+  if (bytes[i] == 'u' || (leader == '>' && bytes[i] == 'm')) return i + 1;
+  return 0;
+}
+
+struct Reply {
+  std::string_view query;
+  std::string_view reply;
+};
+
+std::vector<Reply> repliesOf(Answers answers) {
+  constexpr std::string_view kAttributes = "\033[c", kKittyFlags = "\033[?u", kVersion = "\033[>0q";
+  switch (answers) {
+    case Answers::None: return {};
+    case Answers::Attributes: return {{kAttributes, "\033[?62;22c"}};
+    case Answers::Kitty: return {{kKittyFlags, "\033[?0u"}, {kAttributes, "\033[?62c"}};
+    case Answers::Xterm:
+      return {{kVersion, "\033P>|XTerm(390)\033\\"}, {kAttributes, "\033[?64;1;2;6;9;15;16;17;18;21;22;28c"}};
+  }
+  return {};
+}
+
 }  // namespace
 
 PtySession::PtySession(const std::filesystem::path& directory, int rows, int columns, const std::string& term,
@@ -38,7 +82,7 @@ PtySession::PtySession(const std::filesystem::path& directory, int rows, int col
                  PtyOptions{rows, columns, term, stdinFile, false, stdoutFile, HangUpSignal::Default, arguments, {}}) {}
 
 PtySession::PtySession(const std::filesystem::path& directory, const PtyOptions& options)
-    : rows_(options.rows), columns_(options.columns) {
+    : rows_(options.rows), columns_(options.columns), answers_(options.answers) {
   int pipeEnds[2] = {-1, -1};
   if (options.stdinPipe && pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
   winsize size{};
@@ -162,26 +206,57 @@ bool PtySession::pump(std::chrono::milliseconds wait) {
   ssize_t n = read(master_, buffer, sizeof buffer);
   if (n <= 0) return false;
   output_.append(buffer, static_cast<std::size_t>(n));
-  // libvterm takes a character split across two writes for a bad one.
+  answerQueries();
+  // libvterm takes a character split across two writes for a bad one; the
+  // key reporting is looked for in whole sequences.
   heldBack_.append(buffer, static_cast<std::size_t>(n));
-  const std::size_t complete = completeUtf8(heldBack_);
+  const std::size_t complete = std::min(completeUtf8(heldBack_), unfinishedSequence(heldBack_));
   feed(heldBack_.data(), complete);
   heldBack_.erase(0, complete);
   return true;
 }
 
+// The program's questions about the terminal, answered in the order asked.
+void PtySession::answerQueries() {
+  const std::vector<Reply> replies = repliesOf(answers_);
+  for (;;) {
+    const Reply* next = nullptr;
+    std::size_t at = std::string::npos;
+    for (const Reply& r : replies)
+      if (std::size_t found = output_.find(r.query, answeredUpTo_); found < at) {
+        at = found;
+        next = &r;
+      }
+    if (!next) return;
+    answeredUpTo_ = at + next->query.size();
+    [[maybe_unused]] ssize_t ignored = write(master_, next->reply.data(), next->reply.size());
+  }
+}
+
 void PtySession::feed(const char* bytes, std::size_t length) {
-  // Leaving the alternate screen: what it showed is kept first.
+  // Leaving the alternate screen: what it showed is kept first. A change of
+  // the key reporting: noted with the screen it came on.
   static const std::string_view kLeaveAltScreen = "\033[?1049l";
   std::string_view rest(bytes, length);
-  for (std::size_t leave; (leave = rest.find(kLeaveAltScreen)) != std::string_view::npos;) {
-    vterm_input_write(vt_, rest.data(), leave);
-    if (altScreen_) {
+  std::size_t at = 0;
+  while ((at = rest.find("\033[", at)) != std::string_view::npos) {
+    const std::string_view here = rest.substr(at);
+    const std::size_t mode = keyboardModeLength(here);
+    const bool leaving = here.starts_with(kLeaveAltScreen);
+    if (mode == 0 && !leaving) {
+      at += 2;
+      continue;
+    }
+    vterm_input_write(vt_, rest.data(), at);
+    if (leaving && altScreen_) {
       altScreenAtExit_.clear();
       for (int row = 1; row <= rows_; ++row) altScreenAtExit_.push_back(text(row, 1, columns_));
     }
-    vterm_input_write(vt_, rest.data() + leave, kLeaveAltScreen.size());
-    rest.remove_prefix(leave + kLeaveAltScreen.size());
+    if (mode != 0) keyboardModes_.push_back({std::string(here.substr(0, mode)), altScreen_});
+    const std::size_t length = mode != 0 ? mode : kLeaveAltScreen.size();
+    vterm_input_write(vt_, here.data(), length);
+    rest.remove_prefix(at + length);
+    at = 0;
   }
   vterm_input_write(vt_, rest.data(), rest.size());
 }

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace gq::platform {
@@ -19,10 +20,16 @@ volatile sig_atomic_t armed = 0;
 int outFd = -1, inFd = -1;
 bool onLinuxConsole = false;
 termios saved{};
+char keyboardReset[32] = {};
+volatile sig_atomic_t keyboardResetLength = 0;
 
 void onCrash(int signal) {
   if (armed) {
     armed = 0;
+    // The key reporting first: kitty's is kept a screen apiece.
+    if (keyboardResetLength > 0) {
+      [[maybe_unused]] ssize_t ignored = ::write(outFd, keyboardReset, static_cast<std::size_t>(keyboardResetLength));
+    }
     const char* reset = onLinuxConsole ? kLinuxReset : kReset;
     const std::size_t length = onLinuxConsole ? sizeof kLinuxReset - 1 : sizeof kReset - 1;
     [[maybe_unused]] ssize_t ignored = ::write(outFd, reset, length);
@@ -48,5 +55,12 @@ void armCrashReset(int outputFd, int inputFd, const termios& savedModes, bool li
 }
 
 void disarmCrashReset() { armed = 0; }
+
+void setCrashKeyboardReset(std::string_view off) {
+  keyboardResetLength = 0;
+  const std::size_t length = std::min(off.size(), sizeof keyboardReset);
+  std::memcpy(keyboardReset, off.data(), length);
+  keyboardResetLength = static_cast<sig_atomic_t>(length);
+}
 
 }  // namespace gq::platform

@@ -22,6 +22,8 @@
 #include "platform/terminal/KeyMap.h"
 #include "platform/terminal/ColourIndex.h"
 #include "platform/terminal/CrashReset.h"
+#include "platform/terminal/KittyKeys.h"
+#include "platform/terminal/TerminalQuery.h"
 
 namespace gq::platform {
 namespace {
@@ -29,6 +31,7 @@ namespace {
 constexpr auto kBlinkHalfPeriod = std::chrono::milliseconds(267);
 constexpr int kFirstOwnKeyCode = 0x5000;
 constexpr int kSequenceByteTimeoutMs = 10;
+constexpr std::size_t kLongestSequenceRead = 64;
 
 struct Sequence {
   std::string bytes;
@@ -122,9 +125,24 @@ CursesTerminal::CursesTerminal(std::FILE* output, std::FILE* input) : output_(ou
   nextBlink_ = std::chrono::steady_clock::now() + kBlinkHalfPeriod;
   layout();
   erase();
+  askTerminal(term && std::strncmp(term, "xterm", 5) == 0);
 }
 
 CursesTerminal::~CursesTerminal() { restore(); }
+
+void CursesTerminal::askTerminal(bool askVersion) {
+  TerminalQuery query(askVersion);
+  std::fputs(query.request().c_str(), output_);
+  std::fflush(output_);
+  query_ = &query;
+  const auto deadline = std::chrono::steady_clock::now() + TerminalQuery::kDeadline;
+  while (!query.answered()) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || !readInput(static_cast<int>(left.count()))) break;
+  }
+  query_ = nullptr;
+  keyboard_.switchOn(output_, query.keyboardModes());
+}
 
 void CursesTerminal::setUpColours() {
   if (!has_colors() || start_color() == ERR) return;
@@ -276,12 +294,13 @@ void CursesTerminal::decodeEscape() {
     unget_wch(next);
     return;
   }
-  if (std::optional<EscapeSequence> sequence = EscapeSequence::startedBy(next)) return dropSequence(*sequence, next);
+  if (std::optional<EscapeSequence> sequence = EscapeSequence::startedBy(next)) return readSequence(*sequence, next);
   if (std::optional<KeyEvent> alt = altKey(next)) keys_.push_back(*alt);
 }
 
-void CursesTerminal::dropSequence(EscapeSequence sequence, std::optional<char32_t> introducer) {
+void CursesTerminal::readSequence(EscapeSequence sequence, std::optional<char32_t> introducer) {
   wtimeout(stdscr, kSequenceByteTimeoutMs);
+  std::string body;
   for (bool first = true;; first = false) {
     wint_t ch = 0;
     const int r = wget_wch(stdscr, &ch);
@@ -291,12 +310,20 @@ void CursesTerminal::dropSequence(EscapeSequence sequence, std::optional<char32_
       return;
     }
     if (r == KEY_CODE_YES) return decodeKeyCode(static_cast<int>(ch));
-    switch (sequence.feed(ch)) {
-      case EscapeSequence::Step::More: continue;
-      case EscapeSequence::Step::Done: return;
-      case EscapeSequence::Step::NotPart: return decodeChar(ch);
-    }
+    const EscapeSequence::Step step = sequence.feed(ch);
+    if (step == EscapeSequence::Step::NotPart) return decodeChar(ch);
+    if (body.size() <= kLongestSequenceRead) body += static_cast<char>(ch < 128 ? ch : 0);
+    if (step == EscapeSequence::Step::More) continue;
+    // One longer than any key or reply is dropped.
+    if (introducer && body.size() <= kLongestSequenceRead) takeSequence(*introducer, body);
+    return;
   }
+}
+
+void CursesTerminal::takeSequence(char32_t introducer, std::string_view body) {
+  if (query_ && query_->take(introducer, body)) return;
+  if (introducer != '[') return;
+  if (std::optional<KeyEvent> key = keyOfControlSequence(body)) keys_.push_back(*key);
 }
 
 void CursesTerminal::decodeChar(wint_t ch) {
@@ -329,12 +356,23 @@ void CursesTerminal::decodeKeyCode(int code) {
     case KEY_NPAGE: case KEY_C3: key = blockKey(BlockKey::PgDn, kNoModifier); break;
     case KEY_IC: key = blockKey(BlockKey::Ins, kNoModifier); break;
     case KEY_DC: key = blockKey(BlockKey::Del, kNoModifier); break;
+    // Shift with a grey key, which terminfo names apart.
+    case KEY_SHOME: key = blockKey(BlockKey::Home, kShift); break;
+    case KEY_SR: key = blockKey(BlockKey::Up, kShift); break;
+    case KEY_SPREVIOUS: key = blockKey(BlockKey::PgUp, kShift); break;
+    case KEY_SLEFT: key = blockKey(BlockKey::Left, kShift); break;
+    case KEY_SRIGHT: key = blockKey(BlockKey::Right, kShift); break;
+    case KEY_SEND: key = blockKey(BlockKey::End, kShift); break;
+    case KEY_SF: key = blockKey(BlockKey::Down, kShift); break;
+    case KEY_SNEXT: key = blockKey(BlockKey::PgDn, kShift); break;
+    case KEY_SIC: key = blockKey(BlockKey::Ins, kShift); break;
+    case KEY_SDC: key = blockKey(BlockKey::Del, kShift); break;
     case KEY_BTAB: key = KeyEvent::extended(scan::ShiftTab); break;
     case KEY_BACKSPACE: key = KeyEvent::character(8); break;
     case KEY_ENTER: key = KeyEvent::character(13); break;
     case KEY_BREAK: key = KeyEvent::breakKey(); break;
     case KEY_MOUSE:
-      if (mouseReport_) dropSequence(*mouseReport_, std::nullopt);
+      if (mouseReport_) readSequence(*mouseReport_, std::nullopt);
       return;
     default:
       if (code >= KEY_F(1) && code <= KEY_F(63)) {
@@ -422,6 +460,7 @@ void CursesTerminal::restore() {
     std::fputs(linuxConsole_ ? "\033[?0c" : "\033[0 q", output_);
     std::fflush(output_);
   }
+  keyboard_.switchOff();
   endwin();
   delscreen(screen_);
   screen_ = nullptr;

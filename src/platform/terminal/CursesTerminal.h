@@ -8,10 +8,13 @@
 
 #include "platform/Terminal.h"
 #include "platform/terminal/EscapeSequence.h"
+#include "platform/terminal/KeyboardModes.h"
 
 struct screen;
 
 namespace gq::platform {
+
+class TerminalQuery;
 
 // The 80x25 display and the PC keyboard on a real terminal, through ncursesw.
 class CursesTerminal : public Terminal {
@@ -55,10 +58,15 @@ class CursesTerminal : public Terminal {
   void decodeChar(wint_t ch);
   void decodeKeyCode(int code);
   void decodeEscape();
-  // Reads the rest of a sequence that names no key and drops it; a character
-  // that is not part of it is decoded as input. An introducer that nothing
+  // Reads the rest of a sequence and acts on it: a key it reports, a reply
+  // to the start-up question; any other is dropped whole. A character that
+  // is not part of it is decoded as input. An introducer that nothing
   // follows at once was typed as Alt with it.
-  void dropSequence(EscapeSequence sequence, std::optional<char32_t> introducer);
+  void readSequence(EscapeSequence sequence, std::optional<char32_t> introducer);
+  void takeSequence(char32_t introducer, std::string_view body);
+  // Asks the terminal what it can report, waiting for the replies no longer
+  // than the deadline, and switches that on.
+  void askTerminal(bool askVersion);
 
   screen* screen_ = nullptr;
   std::FILE* output_;
@@ -80,6 +88,8 @@ class CursesTerminal : public Terminal {
   std::map<int, std::optional<KeyEvent>> keyCodes_;
   // The rest of a mouse report whose start the terminal type names a key.
   std::optional<EscapeSequence> mouseReport_;
+  TerminalQuery* query_ = nullptr;  // while the start-up question waits for replies
+  KeyboardModes keyboard_;
 };
 
 }  // namespace gq::platform

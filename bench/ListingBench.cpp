@@ -8,7 +8,7 @@
 
 #include "platform/headless/HeadlessTerminal.h"
 #include "platform/posix/PosixFiles.h"
-#include "runtime/files/DirectoryListing.h"
+#include "runtime/RunTime.h"
 
 namespace {
 
@@ -29,10 +29,9 @@ void BM_ListDirectory(benchmark::State& state) {
   gq::platform::HeadlessTerminal terminal;
   gq::platform::MemoryStreams streams;
   gq::platform::PosixFiles host(dir.string());
-  gq::DisplayMemory memory;
-  gq::Console console(memory, terminal, streams);
-  gq::FileService files(host);
-  gq::DirectoryLister lister(console, files);
+  gq::RunTime runTime(terminal, streams, host);
+  gq::Console& console = runTime.console;
+  gq::DirectoryLister& lister = runTime.listing;
   const gq::ByteString pattern(std::string("*.\xFF"));
   for (auto _ : state) {
     console.locateCursor(9, 1);

@@ -14,7 +14,7 @@
 
 #include "platform/Glyphs.h"
 #include "platform/terminal/CursesTerminal.h"
-#include "platform/terminal/Palette.h"
+#include "platform/terminal/ColourIndex.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ std::string naiveRepaint(const Cells& cells) {
   for (int row = 0; row < 25; ++row) {
     out += "\033[" + std::to_string(row + 1) + ";1H";
     for (int column = 0; column < 80; ++column) {
-      const std::size_t at = static_cast<std::size_t>(row * 80 + column) * 2;
+      const std::size_t at = gq::platform::cellOffset(row + 1, column + 1);
       const int attr = cells[at + 1];
       out += "\033[38;5;" + std::to_string(gq::platform::xterm256Index(attr & 15)) + ";48;5;" +
              std::to_string(gq::platform::xterm256Index((attr >> 4) & 7)) + "m";
@@ -123,7 +123,7 @@ void BM_PresentImageChange(benchmark::State& state) { measureChange(state, pictu
 void BM_PresentOneLineChange(benchmark::State& state) {
   const Cells a = picture(1);
   Cells b = a;
-  for (int column = 0; column < 80; ++column) b[static_cast<std::size_t>(12 * 80 + column) * 2] = 'x';
+  for (int column = 0; column < 80; ++column) b[gq::platform::cellOffset(13, column + 1)] = 'x';
   measureChange(state, a, b);
 }
 

@@ -1,17 +1,31 @@
+#include <langinfo.h>
+
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "app/CommandLine.h"
+#include "app/Printable.h"
 #include "platform/EndRequest.h"
 #include "platform/headless/HeadlessTerminal.h"
 #include "platform/posix/PosixFiles.h"
 #include "platform/posix/PosixStreams.h"
+#include "platform/raster/PsfFont.h"
 #include "platform/terminal/CursesTerminal.h"
+#include "platform/window/SdlWindow.h"
+#include "platform/window/WindowStreams.h"
+#include "runtime/RunTime.h"
+#include "runtime/errors/ErrorNumbers.h"
 #include "viewer/Viewer.h"
 
 namespace {
+
+using gq::app::printable;
 
 // The display is the terminal on standard output, or the controlling terminal
 // when standard output is redirected, or none at all.
@@ -23,37 +37,89 @@ std::unique_ptr<gq::platform::Terminal> openTerminal(const gq::platform::Streams
       return std::make_unique<gq::platform::CursesTerminal>(output, input);
     } catch (const std::exception&) {
       // An unknown terminal type: say so, and run without a display.
-      std::string term = std::getenv("TERM") ? std::getenv("TERM") : "";
-      for (char& c : term)
-        if (c < 32 || c > 126) c = '?';  // never a control code to the terminal
+      const char* term = std::getenv("TERM");
       std::fprintf(stderr, "glimmerquill: cannot use the terminal type \"%s\"; try TERM=xterm-256color\n",
-                   term.c_str());
+                   printable(term ? term : "").c_str());
     }
   }
   return std::make_unique<gq::platform::HeadlessTerminal>();
 }
 
+std::unique_ptr<gq::platform::Terminal> openWindow(const std::string& font) {
+  using namespace gq::platform;
+  return std::make_unique<SdlWindow>(loadPsfFont(font.empty() ? kDefaultFontPath : font));
+}
+
+std::string shownFolder(const std::string& folder) {
+  std::error_code ignored;
+  return printable(std::filesystem::absolute(folder, ignored).lexically_normal().string());
+}
+
+// Why the intro could not be shown, in one line.
+void sayWhyNoIntro(const gq::RuntimeError& error, const std::string& folder) {
+  const std::string where = shownFolder(folder);
+  if (error.number() == gq::err::FileNotFound)
+    std::fprintf(stderr, "glimmerquill: there is no intro picture INTRO.GQL in %s\n", where.c_str());
+  else if (error.number() == gq::err::BadFileMode)
+    std::fprintf(stderr, "glimmerquill: INTRO.GQL in %s is shorter than its header says\n", where.c_str());
+  else
+    std::fprintf(stderr, "glimmerquill: INTRO.GQL in %s cannot be read (%s)\n", where.c_str(), error.what());
+}
+
 }  // namespace
 
-int main() {
-  std::setlocale(LC_ALL, "");
-  gq::platform::installEndSignals();
-  gq::platform::PosixStreams streams;
-  gq::platform::PosixFiles host(".");
-  std::unique_ptr<gq::platform::Terminal> terminal = openTerminal(streams);
-
-  gq::DisplayMemory memory;
-  gq::Console console(memory, *terminal, streams);
-  gq::FileService files(host);
-  gq::ScreenImageLoader images(files, memory);
-  gq::DirectoryLister listing(console, files);
-  gq::EndSteps endSteps;
-  gq::Services services{console, files, images, listing, endSteps};
-  try {
-    gq::Viewer(services).run();
-  } catch (...) {
-    // Whatever happened, the terminal is given back as it was.
+int main(int argc, char** argv) {
+  const gq::app::CommandLine line = gq::app::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  switch (line.action) {
+    case gq::app::CommandLine::Action::Help: std::fputs(gq::app::kHelp, stdout); return 0;
+    case gq::app::CommandLine::Action::Version: std::printf("glimmerquill %s\n", GQ_VERSION); return 0;
+    case gq::app::CommandLine::Action::Usage: std::fprintf(stderr, "%s\n", gq::app::kUsage); return 2;
+    case gq::app::CommandLine::Action::Run: break;
   }
+
+  std::setlocale(LC_ALL, "");
+  gq::platform::PosixFiles host(line.folder);
+  if (!host.opened()) {
+    std::fprintf(stderr, "glimmerquill: cannot open the story folder %s: %s\n", shownFolder(line.folder).c_str(),
+                 std::strerror(host.openError()));
+    return 2;
+  }
+  gq::platform::installEndSignals();
+  gq::platform::PosixStreams posixStreams;
+  gq::platform::WindowStreams windowStreams;
+  gq::platform::Streams& streams = line.window ? static_cast<gq::platform::Streams&>(windowStreams) : posixStreams;
+  std::unique_ptr<gq::platform::Terminal> terminal;
+  try {
+    terminal = line.window ? openWindow(line.font) : openTerminal(streams);
+  } catch (const std::exception& e) {  // a font or a window that cannot be had
+    std::fprintf(stderr, "glimmerquill: %s\n", printable(e.what()).c_str());
+    return 2;
+  }
+  const bool drawnInAscii = dynamic_cast<gq::platform::CursesTerminal*>(terminal.get()) != nullptr &&
+                            std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0;
+
+  std::string escaped;
+  std::optional<gq::RuntimeError> noIntro;
+  std::string unseenReport;
+  try {
+    gq::RunTime runTime(*terminal, streams, host);
+    gq::Viewer viewer(runTime.services);
+    viewer.run();
+    noIntro = viewer.startUpFailure();
+    unseenReport = viewer.unseenReport();
+  } catch (const std::exception& e) {
+    escaped = e.what();
+  } catch (...) {
+    escaped = "an unknown exception";
+  }
+  // Whatever happened, the terminal is given back as it was.
   terminal->restore();
+  if (!escaped.empty()) std::fprintf(stderr, "glimmerquill: ended by %s\n", printable(escaped).c_str());
+  if (noIntro) sayWhyNoIntro(*noIntro, line.folder);
+  if (!unseenReport.empty()) std::fprintf(stderr, "%s\n", printable(unseenReport).c_str());
+  if (drawnInAscii)
+    std::fprintf(stderr,
+                 "glimmerquill: the locale is not UTF-8, so the pictures were drawn with ASCII look-alikes; "
+                 "run with LC_ALL=C.UTF-8 for the real glyphs\n");
   return 0;
 }

@@ -1,15 +1,24 @@
-// Draws the bundled demo folder: the intro picture and a small story.
-// Usage: make-demo DIRECTORY
+// Draws the bundled demo folder: the intro picture, and each story of the
+// sources folder from its readable page sources.
+// Usage: make-demo SOURCES OUTPUT
+#include <cctype>
 #include <cstdint>
+#include <optional>
+#include <stdexcept>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/Glyphs.h"
+#include "platform/Utf8.h"
+#include "runtime/files/ImageFormat.h"
+
 namespace {
 
-constexpr int kColumns = 80, kRows = 25;
+using gq::platform::kColumns;
+using gq::platform::kRows;
 
 enum Colour { Black, Blue, Green, Cyan, Red, Magenta, Brown, Grey, DarkGrey, LightBlue, LightGreen,
               LightCyan, LightRed, LightMagenta, Yellow, White };
@@ -22,11 +31,11 @@ std::uint8_t attr(int fg, int bg, std::uint8_t extra = 0) {
 // An 80x25 screen of (character, attribute) cells.
 class Canvas {
  public:
-  explicit Canvas(std::uint8_t a = attr(Grey, Black)) : cells_(kColumns * kRows * 2) { fill(1, 1, kColumns, kRows, ' ', a); }
+  explicit Canvas(std::uint8_t a = attr(Grey, Black)) : cells_(gq::kScreenBytes) { fill(1, 1, kColumns, kRows, ' ', a); }
 
   void put(int row, int column, std::uint8_t ch, std::uint8_t a) {
     if (row < 1 || row > kRows || column < 1 || column > kColumns) return;
-    const std::size_t at = ((row - 1) * kColumns + (column - 1)) * 2;
+    const std::size_t at = gq::cellOffset(row, column);
     cells_[at] = ch;
     cells_[at + 1] = a;
   }
@@ -55,12 +64,7 @@ class Canvas {
   }
 
   void save(const std::filesystem::path& path) const {
-    std::ofstream out(path, std::ios::binary);
-    const std::uint8_t header[7] = {0xFD, 0x00, 0xB8, 0x00, 0x00,
-                                    static_cast<std::uint8_t>(cells_.size() & 0xFF),
-                                    static_cast<std::uint8_t>(cells_.size() >> 8)};
-    out.write(reinterpret_cast<const char*>(header), sizeof header);
-    out.write(reinterpret_cast<const char*>(cells_.data()), static_cast<std::streamsize>(cells_.size()));
+    std::ofstream(path, std::ios::binary) << gq::encodeScreen(std::span<const std::uint8_t, gq::kScreenBytes>(cells_));
   }
 
  private:
@@ -98,46 +102,78 @@ Canvas intro() {
   return c;
 }
 
-Canvas page(const std::string& title, const std::vector<std::string>& lines, const std::vector<std::string>& choices) {
+// One line of a page's source: "# title", "> choice", "! notice",
+// "~ blinking notice", or body text. UTF-8 in, code page 437 out.
+std::string toCodePage(const std::string& utf8, const std::filesystem::path& source) {
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const std::optional<char32_t> ch = gq::platform::decodeUtf8(utf8, i);
+    const std::optional<std::uint8_t> code = ch ? gq::platform::codeOfGlyph(*ch) : std::nullopt;
+    if (!code) throw std::runtime_error(source.string() + ": a character with no code page 437 glyph");
+    out += static_cast<char>(*code);
+  }
+  return out;
+}
+
+// A page drawn from its source: the title framed at the top, the body, the
+// choices and the notices below it.
+Canvas page(const std::filesystem::path& source) {
   Canvas c(attr(Grey, Black));
   c.frame(1, 1, kColumns, kRows, attr(Brown, Black));
-  c.centred(3, title, attr(Yellow, Black));
-  for (std::size_t i = 0; i < lines.size(); ++i) c.text(6 + static_cast<int>(i), 6, lines[i], attr(Grey, Black));
-  for (std::size_t i = 0; i < choices.size(); ++i) c.text(17 + static_cast<int>(i), 8, choices[i], attr(LightCyan, Black));
-  c.text(23, 6, "Q: back to the menu", attr(DarkGrey, Black));
+  std::ifstream in(source);
+  std::string line;
+  int body = 6, choice = 17;
+  while (std::getline(in, line)) {
+    const std::string text = toCodePage(line.substr(std::min<std::size_t>(line.size(), 2)), source);
+    const std::string plain = toCodePage(line, source);
+    if (plain.size() > kColumns - 8) throw std::runtime_error(source.string() + ": a line longer than 72 characters");
+    const char mark = line.size() >= 2 && line[1] == ' ' ? line[0] : 0;
+    switch (mark) {
+      case '#': c.centred(3, text, attr(Yellow, Black)); break;
+      case '>': c.text(choice++, 8, text, attr(LightCyan, Black)); break;
+      case '!': c.text(choice++ + 1, 6, text, attr(LightRed, Black)); break;
+      case '~': c.text(choice++, 6, text, attr(Yellow, Black, kBlink)); break;
+      default: c.text(body++, 6, plain, attr(Grey, Black)); break;
+    }
+  }
+  c.text(23, 6, "1-9: choose   %: back a page   Q: the menu", attr(DarkGrey, Black));
   return c;
 }
 
-void writeText(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
+// A story folder: descriptor.txt holds the page letter and the page suffix on
+// two lines; each other .txt file is the page of that key.
+void makeStory(const std::filesystem::path& folder, const std::filesystem::path& out) {
+  std::ifstream in(folder / "descriptor.txt");
+  std::string letter, suffix;
+  std::getline(in, letter);
+  std::getline(in, suffix);
+  if (letter.empty() || suffix.empty()) throw std::runtime_error((folder / "descriptor.txt").string() + ": two lines wanted");
+  std::string story = folder.filename().string();
+  for (char& ch : story) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  std::ofstream(out / (story + ".\xFF"), std::ios::binary) << letter << "\r\n" << suffix << "\r\n";
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::filesystem::path source = entry.path();
+    if (source.extension() != ".txt" || source.filename() == "descriptor.txt") continue;
+    page(source).save(out / (source.stem().string() + suffix));
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make-demo DIRECTORY\n");
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: make-demo SOURCES OUTPUT\n");
     return 2;
   }
-  const std::filesystem::path dir = argv[1];
-  std::filesystem::create_directories(dir);
-  intro().save(dir / "INTRO.GQL");
-
-  // The story CAVE: its descriptor's extension is the blank-looking U+00A0.
-  writeText(dir / "CAVE.\xC2\xA0", "C\r\n.GQL\r\n");
-  page("The Cave", {"You stand at the mouth of a cave. Cold air breathes out of the dark.",
-                    "A lantern lies at your feet."},
-       {"1  Take the lantern and go in", "2  Walk away along the cliff"})
-      .save(dir / "C.GQL");
-  page("Inside", {"The lantern shows a passage that forks: water drips to the left,",
-                  "something glitters to the right."},
-       {"1  Follow the water", "2  Go towards the glitter"})
-      .save(dir / "C1.GQL");
-  page("The Cliff Path", {"The path ends in a bench with a view of the sea.", "You sit. The story ends here."}, {})
-      .save(dir / "C2.GQL");
-  page("Underground River", {"A black river. A little boat is tied to a stake.", "The end, for now."}, {})
-      .save(dir / "C11.GQL");
-  page("The Hoard", {"Heaps of gold coins, and a sleeping dragon on top of them.", "You tiptoe back out."}, {})
-      .save(dir / "C12.GQL");
+  try {
+    const std::filesystem::path sources = argv[1], out = argv[2];
+    std::filesystem::create_directories(out);
+    intro().save(out / "INTRO.GQL");
+    for (const auto& entry : std::filesystem::directory_iterator(sources))
+      if (entry.is_directory()) makeStory(entry.path(), out);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "make-demo: %s\n", e.what());
+    return 1;
+  }
   return 0;
 }

@@ -1,14 +1,16 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <optional>
 
 #include "runtime/errors/RuntimeError.h"
 #include "runtime/strings/ByteString.h"
-#include "viewer/Services.h"
+#include "runtime/RunTime.h"
 
 namespace gq {
 
-using Stage = int;  // 0..3
+// Which stretch of the flow is running, for the recovery step.
+enum class Stage : std::uint8_t { StartUp = 0, Catalogue = 1, Descriptor = 2, Pages = 3 };
 
 enum class ResumePoint { Menu, Prompt, Page };
 
@@ -27,6 +29,17 @@ struct RecoveryState {
   std::optional<RuntimeError> pendingError;
 };
 
+// The viewer's state: global to the flow, from the start to the end.
+struct ViewerState {
+  Stage stage = Stage::StartUp;
+  double displaySegmentValue = 0;
+  ByteString lastKey;
+  ByteString storyName;
+  ByteString pageKey;
+  ByteString pageSuffix;
+  ByteString pageFileName;
+};
+
 // The viewer's flow: start-up and intro, then the menu, the prompt and the
 // pages, with the one recovery step every failure goes through.
 class Viewer {
@@ -35,15 +48,13 @@ class Viewer {
 
   // Runs the program to its end; the end steps have run when it returns.
   void run();
+  // The error that ended the program at start-up (the intro could not be shown), if any.
+  const std::optional<RuntimeError>& startUpFailure() const { return startUpFailure_; }
+  // A report shown on the display with no key wait after it (standard input
+  // redirected): the end of the program would wipe it before it is read.
+  const std::string& unseenReport() const { return unseenReport_; }
 
-  // The viewer state, readable for tests.
-  Stage stage = 0;
-  double displaySegmentValue = 0;
-  ByteString lastKey;
-  ByteString storyName;
-  ByteString pageKey;
-  ByteString pageSuffix;
-  ByteString pageFileName;
+  const ViewerState& state() const { return state_; }
 
  private:
   void startUp();
@@ -52,6 +63,8 @@ class Viewer {
   ResumePoint prompt();
   ResumePoint page();
   void waitForKey();
+  void recoverDescriptor();
+  ResumePoint recoverPage();
 
   void installRecovery(std::function<ResumePoint()> step);
   ResumePoint recoverFromError();
@@ -59,10 +72,13 @@ class Viewer {
   // Runs one step of the flow; a caught error goes to the recovery step.
   ResumePoint guarded(const std::function<ResumePoint()>& step);
   [[noreturn]] void notCaught(const RuntimeError& error);
-  void finish(bool keyWait);
+  void finish(const ProgramEnd& end);
 
   Services& services_;
+  ViewerState state_;
   RecoveryState recovery_;
+  std::optional<RuntimeError> startUpFailure_;
+  std::string unseenReport_;
 };
 
 }  // namespace gq

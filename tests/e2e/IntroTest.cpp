@@ -3,9 +3,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "e2e/Cp437.h"
 #include "e2e/PtySession.h"
 #include "e2e/Screens.h"
-#include "platform/Glyphs.h"
 #include "support/ScreenData.h"
 #include "support/TempDir.h"
 
@@ -27,10 +27,12 @@ TEST(Intro, AllGlyphsAndColoursShownAsDrawn) {
   dir.write("INTRO.GQL", screenImage(glyphsAndColours().bytes));
   PtySession s(dir.path());
   ASSERT_TRUE(captionShown(s));
+  const std::u32string glyphs = expectedGlyphs();
+  ASSERT_EQ(glyphs.size(), 256u);
   for (int code = 0; code < 256; ++code) {
     SCOPED_TRACE(code);
     const Cell cell = s.cell(1 + code / 64, 1 + code % 64);
-    EXPECT_EQ(cell.glyph, platform::glyphOf(static_cast<std::uint8_t>(code)));
+    EXPECT_EQ(cell.glyph, glyphs[static_cast<std::size_t>(code)]);
     EXPECT_EQ(paletteIndex(cell.fg), kXtermOfCga[7]);
     EXPECT_EQ(paletteIndex(cell.bg), kXtermOfCga[0]);
   }
@@ -53,6 +55,7 @@ TEST(Intro, CaptionChangesOnlyItsCellsAndCursorStaysHidden) {
   dir.write("INTRO.GQL", screenImage(screen.bytes));
   PtySession s(dir.path());
   ASSERT_TRUE(captionShown(s));
+  ASSERT_TRUE(s.waitFor([&] { return s.text(25, 1, 80) == std::string(80, '#'); }));
   for (int row = 1; row <= 25; ++row) {
     for (int column = 1; column <= 80; ++column) {
       const bool caption = row == 19 && column >= 27 && column <= 51;
@@ -88,8 +91,10 @@ TEST(Intro, MissingOrShortIntroClearsTheScreenAndEndsAtOnce) {
     const char* name;
     bool present;
     std::size_t dataBytes;
+    const char* notice;
   };
-  const Case cases[] = {{"missing", false, 0}, {"short", true, 1200}};
+  const Case cases[] = {{"missing", false, 0, "glimmerquill: there is no intro picture INTRO.GQL in "},
+                        {"short", true, 1200, "glimmerquill: INTRO.GQL in "}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
@@ -100,7 +105,13 @@ TEST(Intro, MissingOrShortIntroClearsTheScreenAndEndsAtOnce) {
     }
     PtySession s(dir.path());
     EXPECT_EQ(s.waitExit(std::chrono::seconds(5)), 0);
-    for (int row = 1; row <= 25; ++row) EXPECT_EQ(s.text(row, 1, 80), std::string(80, ' ')) << row;
+    // The program's own screen was blank when it left it.
+    ASSERT_EQ(s.altScreenAtExit().size(), 25u);
+    for (int row = 1; row <= 25; ++row) EXPECT_EQ(s.altScreenAtExit()[row - 1], std::string(80, ' ')) << row;
+    // Then one line on standard error names the folder.
+    const std::string line = s.text(1, 1, 80);
+    EXPECT_EQ(line.substr(0, std::string(c.notice).size()), c.notice);
+    EXPECT_NE(s.output().find(dir.path().filename().string()), std::string::npos);
   }
 }
 
@@ -111,18 +122,7 @@ TEST(Intro, TerminalModesAndCursorRestoredAfterExit) {
   ASSERT_TRUE(captionShown(s));
   EXPECT_TRUE(s.altScreen());
   ASSERT_EQ(leaveAndQuit(s, "x"), 0);
-  EXPECT_FALSE(s.altScreen());
-  EXPECT_TRUE(s.cursorVisible());
-  const int slave = open(ptsname(s.masterFd()), O_RDWR | O_NOCTTY);
-  ASSERT_GE(slave, 0);
-  termios modes{};
-  ASSERT_EQ(tcgetattr(slave, &modes), 0);
-  close(slave);
-  EXPECT_TRUE(modes.c_lflag & ICANON);
-  EXPECT_TRUE(modes.c_lflag & ECHO);
-  EXPECT_TRUE(modes.c_lflag & ISIG);
-  EXPECT_TRUE(modes.c_iflag & ICRNL);
-  EXPECT_TRUE(modes.c_oflag & OPOST);
+  expectRestored(s);
 }
 
 TEST(Intro, CentredInALargerTerminal) {
@@ -133,6 +133,7 @@ TEST(Intro, CentredInALargerTerminal) {
   dir.write("INTRO.GQL", screenImage(screen.bytes));
   PtySession s(dir.path(), 30, 100);
   ASSERT_TRUE(captionShown(s, 2, 10));
+  ASSERT_TRUE(s.waitFor([&] { return s.cell(27, 90).glyph == U'Z'; }));
   EXPECT_EQ(s.cell(3, 11).glyph, U'A');
   EXPECT_EQ(paletteIndex(s.cell(3, 11).fg), kXtermOfCga[10]);
   EXPECT_EQ(s.cell(27, 90).glyph, U'Z');

@@ -23,8 +23,7 @@ TEST(MenuScreen, TextsPositionsAndColours) {
   PtySession s(dir.path());
   ASSERT_TRUE(captionShown(s));
   s.send(" ");
-  ASSERT_TRUE(s.waitForText(20, 28, "Press <Q> anytime to return here"));
-  s.settle();
+  ASSERT_TRUE(s.waitFor([&] { return s.text(20, 28, 32) == "Press <Q> anytime to return here" && blankRows(s, 21, 25); }));
   EXPECT_TRUE(shownIn(s, 2, 35, "Glimmerquill", 2, 0));
   EXPECT_TRUE(shownIn(s, 3, 1, std::string(79, '='), 1, 0));
   EXPECT_EQ(s.text(3, 80, 1), " ");
@@ -48,8 +47,7 @@ TEST(MenuScreen, NoStory) {
   PtySession s(dir.path());
   ASSERT_TRUE(captionShown(s));
   s.send(" ");
-  ASSERT_TRUE(s.waitForText(10, 1, "File Not Found"));
-  s.settle();
+  ASSERT_TRUE(s.waitFor([&] { return s.text(10, 1, 14) == "File Not Found" && blankRows(s, 19, 25); }));
   EXPECT_TRUE(shownIn(s, 2, 35, "Glimmerquill", 2, 0));
   EXPECT_TRUE(shownIn(s, 9, 1, "C:\\", 7, 0));
   EXPECT_TRUE(shownIn(s, 10, 1, "File Not Found", 7, 0));
@@ -64,9 +62,9 @@ TEST(MenuScreen, RedirectedOutputGoesToTheFileAndPicturesToTheTerminal) {
   dir.write("CAVE.\xFF", "C\r\n.GQL\r\n");
   const std::filesystem::path out = dir.path() / "out.txt";
   PtySession s(dir.path(), 25, 80, "xterm-256color", {}, out);
-  ASSERT_TRUE(s.waitForText(1, 1, std::string(80, '%')));  // the intro picture on the terminal
-  s.settle();
-  EXPECT_EQ(s.text(19, 27, 25), std::string(25, '%'));      // its caption went to the file
+  // The intro picture on the terminal; its caption went to the file.
+  ASSERT_TRUE(s.waitFor([&] { return s.text(25, 1, 80) == std::string(80, '%'); }));
+  EXPECT_EQ(s.text(19, 27, 25), std::string(25, '%'));
   s.send("x");
   s.send("q\r");
   ASSERT_EQ(s.waitExit(), 0);

@@ -8,40 +8,86 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <stdexcept>
 
 namespace gq::test {
 
+namespace {
+
+// The length of a complete UTF-8 text at the start of bytes: an incomplete
+// sequence at the end is left out.
+std::size_t completeUtf8(const std::string& bytes) {
+  const std::size_t size = bytes.size();
+  for (std::size_t back = 1; back <= 3 && back <= size; ++back) {
+    const auto b = static_cast<unsigned char>(bytes[size - back]);
+    if ((b & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+    const std::size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    return length > back ? size - back : size;
+  }
+  return size;
+}
+
+}  // namespace
+
 PtySession::PtySession(const std::filesystem::path& directory, int rows, int columns, const std::string& term,
-                       const std::filesystem::path& stdinFile, const std::filesystem::path& stdoutFile)
-    : rows_(rows), columns_(columns) {
+                       const std::filesystem::path& stdinFile, const std::filesystem::path& stdoutFile,
+                       const std::vector<std::string>& arguments)
+    : PtySession(directory,
+                 PtyOptions{rows, columns, term, stdinFile, false, stdoutFile, HangUpSignal::Default, arguments, {}}) {}
+
+PtySession::PtySession(const std::filesystem::path& directory, const PtyOptions& options)
+    : rows_(options.rows), columns_(options.columns) {
+  int pipeEnds[2] = {-1, -1};
+  if (options.stdinPipe && pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
   winsize size{};
-  size.ws_row = static_cast<unsigned short>(rows);
-  size.ws_col = static_cast<unsigned short>(columns);
+  size.ws_row = static_cast<unsigned short>(rows_);
+  size.ws_col = static_cast<unsigned short>(columns_);
   child_ = forkpty(&master_, nullptr, nullptr, &size);
   if (child_ < 0) throw std::runtime_error("forkpty failed");
   if (child_ == 0) {
     if (chdir(directory.c_str()) != 0) _exit(127);
-    if (!stdinFile.empty()) {
-      const int in = open(stdinFile.c_str(), O_RDONLY);
+    if (!options.stdinFile.empty()) {
+      const int in = open(options.stdinFile.c_str(), O_RDONLY);
       if (in < 0 || dup2(in, 0) < 0) _exit(127);
       close(in);
     }
-    if (!stdoutFile.empty()) {
-      const int out = open(stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (options.stdinPipe) {
+      if (dup2(pipeEnds[0], 0) < 0) _exit(127);
+      close(pipeEnds[0]);
+      close(pipeEnds[1]);
+    }
+    if (!options.stdoutFile.empty()) {
+      const int out = open(options.stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       if (out < 0 || dup2(out, 1) < 0) _exit(127);
       close(out);
     }
-    setenv("TERM", term.c_str(), 1);
+    if (options.hangUp == HangUpSignal::Ignored) ::signal(SIGHUP, SIG_IGN);
+    if (options.hangUp == HangUpSignal::Blocked) {
+      sigset_t hangUp;
+      sigemptyset(&hangUp);
+      sigaddset(&hangUp, SIGHUP);
+      sigprocmask(SIG_BLOCK, &hangUp, nullptr);
+    }
+    setenv("TERM", options.term.c_str(), 1);
     setenv("LC_ALL", "C.UTF-8", 1);
+    for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
     unsetenv("LINES");
     unsetenv("COLUMNS");
-    execl(GQ_BINARY, GQ_BINARY, static_cast<char*>(nullptr));
+    std::vector<char*> argv{const_cast<char*>(GQ_BINARY)};
+    for (const std::string& a : options.arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(GQ_BINARY, argv.data());
     _exit(127);
   }
+  if (options.stdinPipe) {
+    close(pipeEnds[0]);
+    inputPipe_ = pipeEnds[1];
+    ::signal(SIGPIPE, SIG_IGN);  // a write after the child's end fails instead
+  }
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
-  vt_ = vterm_new(rows, columns);
+  vt_ = vterm_new(rows_, columns_);
   vterm_set_utf8(vt_, 1);
   screen_ = vterm_obtain_screen(vt_);
   static VTermScreenCallbacks callbacks{};
@@ -57,6 +103,7 @@ PtySession::~PtySession() {
     waitpid(child_, nullptr, 0);
   }
   if (master_ >= 0) close(master_);
+  if (inputPipe_ >= 0) close(inputPipe_);
   if (vt_) vterm_free(vt_);
 }
 
@@ -77,6 +124,25 @@ void PtySession::send(const std::string& bytes) {
   }
 }
 
+void PtySession::writeInput(const std::string& bytes) {
+  std::size_t done = 0;
+  while (inputPipe_ >= 0 && done < bytes.size()) {
+    ssize_t n = write(inputPipe_, bytes.data() + done, bytes.size() - done);
+    if (n > 0) done += static_cast<std::size_t>(n);
+    else if (n < 0 && errno != EINTR) break;
+  }
+}
+
+void PtySession::closeInput() {
+  if (inputPipe_ >= 0) close(inputPipe_);
+  inputPipe_ = -1;
+}
+
+void PtySession::hangUp() {
+  if (master_ >= 0) close(master_);
+  master_ = -1;
+}
+
 void PtySession::signal(int number) const { kill(child_, number); }
 
 void PtySession::resize(int rows, int columns) {
@@ -91,13 +157,33 @@ void PtySession::resize(int rows, int columns) {
 
 bool PtySession::pump(std::chrono::milliseconds wait) {
   pollfd p{master_, POLLIN, 0};
-  if (poll(&p, 1, static_cast<int>(wait.count())) <= 0) return false;
+  if (poll(&p, 1, static_cast<int>(wait.count())) <= 0 || master_ < 0) return false;
   char buffer[8192];
   ssize_t n = read(master_, buffer, sizeof buffer);
   if (n <= 0) return false;
   output_.append(buffer, static_cast<std::size_t>(n));
-  vterm_input_write(vt_, buffer, static_cast<std::size_t>(n));
+  // libvterm takes a character split across two writes for a bad one.
+  heldBack_.append(buffer, static_cast<std::size_t>(n));
+  const std::size_t complete = completeUtf8(heldBack_);
+  feed(heldBack_.data(), complete);
+  heldBack_.erase(0, complete);
   return true;
+}
+
+void PtySession::feed(const char* bytes, std::size_t length) {
+  // Leaving the alternate screen: what it showed is kept first.
+  static const std::string_view kLeaveAltScreen = "\033[?1049l";
+  std::string_view rest(bytes, length);
+  for (std::size_t leave; (leave = rest.find(kLeaveAltScreen)) != std::string_view::npos;) {
+    vterm_input_write(vt_, rest.data(), leave);
+    if (altScreen_) {
+      altScreenAtExit_.clear();
+      for (int row = 1; row <= rows_; ++row) altScreenAtExit_.push_back(text(row, 1, columns_));
+    }
+    vterm_input_write(vt_, rest.data() + leave, kLeaveAltScreen.size());
+    rest.remove_prefix(leave + kLeaveAltScreen.size());
+  }
+  vterm_input_write(vt_, rest.data(), rest.size());
 }
 
 bool PtySession::waitFor(const std::function<bool()>& condition, std::chrono::milliseconds deadline) {

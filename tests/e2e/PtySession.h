@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace gq::test {
 
@@ -18,19 +20,45 @@ struct Cell {
   bool blink = false;
 };
 
+// How the child's hang-up signal is set before the binary starts.
+enum class HangUpSignal { Default, Ignored, Blocked };
+
+struct PtyOptions {
+  int rows = 25;
+  int columns = 80;
+  std::string term = "xterm-256color";
+  // Standard input read from this file instead of the terminal.
+  std::filesystem::path stdinFile;
+  // Standard input a pipe that writeInput feeds instead of the terminal.
+  bool stdinPipe = false;
+  // Standard output to this file.
+  std::filesystem::path stdoutFile;
+  HangUpSignal hangUp = HangUpSignal::Default;
+  std::vector<std::string> arguments;
+  // Set in the child's environment after TERM and LC_ALL.
+  std::vector<std::pair<std::string, std::string>> environment;
+};
+
 // The real binary in a pseudo-terminal, its output fed to libvterm.
 class PtySession {
  public:
+  PtySession(const std::filesystem::path& directory, const PtyOptions& options);
   // With stdinFile, standard input is read from that file instead of the
   // terminal; with stdoutFile, standard output goes to that file.
   PtySession(const std::filesystem::path& directory, int rows = 25, int columns = 80,
              const std::string& term = "xterm-256color", const std::filesystem::path& stdinFile = {},
-             const std::filesystem::path& stdoutFile = {});
+             const std::filesystem::path& stdoutFile = {}, const std::vector<std::string>& arguments = {});
   ~PtySession();
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
 
+  // Bytes typed at the terminal.
   void send(const std::string& bytes);
+  // Bytes written to the standard input pipe (stdinPipe), and its end.
+  void writeInput(const std::string& bytes);
+  void closeInput();
+  // Closes the terminal's master side, as a terminal window that is closed.
+  void hangUp();
   void signal(int number) const;
   void resize(int rows, int columns);
   // Reads output until the condition holds or the deadline passes.
@@ -52,15 +80,22 @@ class PtySession {
   int cursorShape() const { return cursorShape_; }
   bool altScreen() const { return altScreen_; }
   const std::string& output() const { return output_; }
+  // The rows of the alternate screen just before the program left it; empty
+  // until it has.
+  const std::vector<std::string>& altScreenAtExit() const { return altScreenAtExit_; }
   int masterFd() const { return master_; }
+  pid_t pid() const { return child_; }
   int rows() const { return rows_; }
   int columns() const { return columns_; }
 
  private:
   bool pump(std::chrono::milliseconds wait);
+  void feed(const char* bytes, std::size_t length);
   static int onTermProp(VTermProp prop, VTermValue* value, void* self);
 
   int master_ = -1;
+  int inputPipe_ = -1;
+  std::string heldBack_;  // an incomplete UTF-8 sequence at the end of a read
   pid_t child_ = -1;
   std::optional<int> status_;
   int rows_, columns_;
@@ -70,6 +105,7 @@ class PtySession {
   bool altScreen_ = false;
   int cursorShape_ = 0;
   std::string output_;
+  std::vector<std::string> altScreenAtExit_;
 };
 
 // The emulator's colour as an xterm-256 palette index (-1 when not indexed).

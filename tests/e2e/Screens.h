@@ -1,8 +1,15 @@
 #pragma once
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <optional>
 #include <string>
 
+#include "e2e/Cp437.h"
 #include "e2e/PtySession.h"
+#include "support/ScreenData.h"
 
 namespace gq::test {
 
@@ -28,10 +35,46 @@ inline std::optional<int> leaveAndQuit(PtySession& s, const std::string& key, in
   return s.waitExit();
 }
 
+// The caption is the intro's last change above row 20: rows 1 to 19 are drawn
+// once it shows. Tests that look further down wait for what they expect there.
 inline bool captionShown(PtySession& s, int originRow = 0, int originColumn = 0) {
-  const bool shown = s.waitForText(19 + originRow, 27 + originColumn, "Press Any Key to Continue");
-  s.settle();
-  return shown;
+  return s.waitForText(19 + originRow, 27 + originColumn, "Press Any Key to Continue");
+}
+
+// The terminal as the shell had it: main screen, cursor shown, line modes.
+inline void expectRestored(const PtySession& s) {
+  EXPECT_FALSE(s.altScreen());
+  EXPECT_TRUE(s.cursorVisible());
+  const int slave = open(ptsname(s.masterFd()), O_RDWR | O_NOCTTY);
+  ASSERT_GE(slave, 0);
+  termios modes{};
+  ASSERT_EQ(tcgetattr(slave, &modes), 0);
+  close(slave);
+  EXPECT_TRUE(modes.c_lflag & ICANON);
+  EXPECT_TRUE(modes.c_lflag & ECHO);
+  EXPECT_TRUE(modes.c_lflag & ISIG);
+  EXPECT_TRUE(modes.c_iflag & ICRNL);
+  EXPECT_TRUE(modes.c_oflag & OPOST);
+}
+
+// Whether every cell shows the page's glyph in its colours (no blinking cells).
+inline bool pageShown(const PtySession& s, const ScreenData& page) {
+  static const std::u32string glyphs = expectedGlyphs();
+  for (int row = 1; row <= 25; ++row)
+    for (int column = 1; column <= 80; ++column) {
+      const Cell c = s.cell(row, column);
+      const std::uint8_t attr = page.attrAt(row, column);
+      if (c.glyph != glyphs[page.charAt(row, column)] || paletteIndex(c.fg) != kXtermOfCga[attr & 15] ||
+          paletteIndex(c.bg) != kXtermOfCga[(attr >> 4) & 7])
+        return false;
+    }
+  return true;
+}
+
+inline bool blankRows(const PtySession& s, int first, int last, int columns = 80) {
+  for (int row = first; row <= last; ++row)
+    if (s.text(row, 1, columns) != std::string(static_cast<std::size_t>(columns), ' ')) return false;
+  return true;
 }
 
 }  // namespace gq::test

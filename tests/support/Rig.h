@@ -3,23 +3,15 @@
 
 #include "platform/headless/HeadlessTerminal.h"
 #include "platform/posix/PosixFiles.h"
-#include "runtime/console/Console.h"
-#include "runtime/files/FileNames.h"
-#include "runtime/files/ScreenImage.h"
+#include "runtime/RunTime.h"
 #include "support/TempDir.h"
-#include "viewer/Services.h"
 
 namespace gq::test {
 
 // The run-time services on the headless platform, drive C: a temporary directory.
 struct Rig {
   explicit Rig(bool outputConsole = true, bool inputConsole = true)
-      : streams(makeStreams(outputConsole, inputConsole)),
-        host(dir.path().string()),
-        console(memory, terminal, streams),
-        files(host),
-        images(files, memory),
-        listing(console, files) {}
+      : streams(makeStreams(outputConsole, inputConsole)), host(dir.path().string()) {}
 
   static platform::MemoryStreams makeStreams(bool outputConsole, bool inputConsole) {
     platform::MemoryStreams s;
@@ -45,13 +37,15 @@ struct Rig {
   platform::HeadlessTerminal terminal;
   platform::MemoryStreams streams;
   platform::PosixFiles host;
-  DisplayMemory memory;
-  Console console;
-  FileService files;
-  ScreenImageLoader images;
-  DirectoryLister listing;
-  EndSteps endSteps;
-  Services services{console, files, images, listing, endSteps};
+  RunTime runTime{terminal, streams, host};
+  DisplayMemory& memory = runTime.memory;
+  Console& console = runTime.console;
+  FileService& files = runTime.files;
+  ScreenImageLoader& images = runTime.images;
+  DirectoryLister& listing = runTime.listing;
+  ChannelService& channels = runTime.channels;
+  EndSteps& endSteps = runTime.endSteps;
+  Services& services = runTime.services;
 };
 
 }  // namespace gq::test

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "runtime/files/ImageFormat.h"
+
 namespace gq::test {
 
 TempDir::TempDir() {
@@ -33,14 +35,7 @@ std::filesystem::path TempDir::mkdir(const std::string& name) const {
 
 std::string screenImage(const std::vector<std::uint8_t>& data, std::uint16_t length, std::uint8_t marker,
                         std::uint16_t segment, std::uint16_t offset) {
-  std::string bytes;
-  bytes += static_cast<char>(marker);
-  for (std::uint16_t word : {segment, offset, length}) {
-    bytes += static_cast<char>(word & 0xFF);
-    bytes += static_cast<char>(word >> 8);
-  }
-  bytes.append(data.begin(), data.end());
-  return bytes;
+  return encodeImage({marker, segment, offset, length}, data);
 }
 
 std::string screenImage(const std::vector<std::uint8_t>& data) {
@@ -49,7 +44,7 @@ std::string screenImage(const std::vector<std::uint8_t>& data) {
 
 std::vector<std::uint8_t> filledScreen(std::uint8_t ch, std::uint8_t attr) {
   std::vector<std::uint8_t> data;
-  for (int i = 0; i < 2000; ++i) {
+  for (std::size_t i = 0; i < kScreenBytes; i += 2) {
     data.push_back(ch);
     data.push_back(attr);
   }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/files/ImageFormat.h"
+
 namespace gq::test {
 
 // A real directory under the system's temporary folder, removed afterwards.
@@ -24,7 +26,8 @@ class TempDir {
 
 // A screen image file's bytes: the header and the data.
 std::string screenImage(const std::vector<std::uint8_t>& data, std::uint16_t length,
-                        std::uint8_t marker = 0xFD, std::uint16_t segment = 0xB800, std::uint16_t offset = 0);
+                        std::uint8_t marker = kImageMarker, std::uint16_t segment = kColourTextSegment,
+                        std::uint16_t offset = 0);
 std::string screenImage(const std::vector<std::uint8_t>& data);
 
 // Full-screen data where every cell is the same character and attribute.

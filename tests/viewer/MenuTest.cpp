@@ -45,7 +45,7 @@ TEST(Menu, ScreenWithStoriesAndAStoryNamedFolder) {
   EXPECT_EQ(rig.memory.charAt(19, 79), ' ');
   expectText(rig, 20, 28, "Press <Q> anytime to return here", 0x06);
   for (int row : {1, 5, 7, 12, 18, 21, 24, 25}) EXPECT_EQ(rig.trimmedRow(row), "") << row;
-  EXPECT_EQ(viewer.stage, 1);
+  EXPECT_EQ(viewer.state().stage, Stage::Catalogue);
   EXPECT_EQ(rig.console.screen().currentAttribute, 0x07);
 }
 
@@ -61,7 +61,7 @@ TEST(Menu, NoStoryShowsTheHeaderAndFileNotFound) {
   EXPECT_EQ(rig.trimmedRow(9), "C:\\");
   expectText(rig, 10, 1, "File Not Found", 0x07);
   for (int row : {8, 11, 19, 20}) EXPECT_EQ(rig.trimmedRow(row), "") << row;
-  EXPECT_EQ(viewer.stage, 1);
+  EXPECT_EQ(viewer.state().stage, Stage::Catalogue);
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <term.h>
 
 #include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -15,8 +18,10 @@
 
 #include "platform/EndRequest.h"
 #include "platform/Glyphs.h"
+#include "platform/ScanCodes.h"
 #include "platform/terminal/KeyMap.h"
-#include "platform/terminal/Palette.h"
+#include "platform/terminal/ColourIndex.h"
+#include "platform/terminal/CrashReset.h"
 
 namespace gq::platform {
 namespace {
@@ -61,18 +66,44 @@ std::vector<Sequence> xtermSequences() {
   out.push_back({"\033[4~", blockKey(BlockKey::End, kNoModifier)});
   out.push_back({"\033[7~", blockKey(BlockKey::Home, kNoModifier)});
   out.push_back({"\033[8~", blockKey(BlockKey::End, kNoModifier)});
-  out.push_back({"\033[Z", KeyEvent::extended(15)});
+  out.push_back({"\033[Z", KeyEvent::extended(scan::ShiftTab)});
   return out;
 }
+
+// Holds back a resize and the signals that end the program for as long as it
+// lives, so that none comes unseen between a look at the state and a poll
+// that lets them in.
+struct HeldSignals {
+  HeldSignals() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signal : {SIGWINCH, SIGTERM, SIGHUP, SIGINT}) sigaddset(&held, signal);
+    sigprocmask(SIG_BLOCK, &held, &duringPoll);
+  }
+  ~HeldSignals() { sigprocmask(SIG_SETMASK, &duringPoll, nullptr); }
+  HeldSignals(const HeldSignals&) = delete;
+  HeldSignals& operator=(const HeldSignals&) = delete;
+
+  sigset_t duringPoll;  // the mask as it was
+};
 
 bool validCapability(const char* s) { return s != nullptr && s != reinterpret_cast<const char*>(-1); }
 
 }  // namespace
 
-CursesTerminal::CursesTerminal(std::FILE* output, std::FILE* input) : output_(output) {
+CursesTerminal::CursesTerminal(std::FILE* output, std::FILE* input) : output_(output), inputFd_(fileno(input)) {
+  termios savedModes{};
+  const bool haveModes = ::tcgetattr(fileno(input), &savedModes) == 0;
   screen_ = newterm(nullptr, output, input);
   if (!screen_) throw std::runtime_error("cannot use this terminal");
   set_term(screen_);
+  // A terminal without cursor addressing would garble every picture.
+  if (!validCapability(tigetstr(const_cast<char*>("cup")))) {
+    endwin();
+    delscreen(screen_);
+    screen_ = nullptr;
+    throw std::runtime_error("no cursor addressing");
+  }
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   const char* term = std::getenv("TERM");
   linuxConsole_ = term && std::strncmp(term, "linux", 5) == 0;
@@ -86,6 +117,7 @@ CursesTerminal::CursesTerminal(std::FILE* output, std::FILE* input) : output_(ou
   leaveok(stdscr, FALSE);
   setUpColours();
   setUpKeys();
+  if (haveModes) armCrashReset(fileno(output), fileno(input), savedModes, linuxConsole_);
   curs_set(0);
   nextBlink_ = std::chrono::steady_clock::now() + kBlinkHalfPeriod;
   layout();
@@ -143,6 +175,9 @@ void CursesTerminal::setUpKeys() {
     keyCodes_[next++] = seq.key;
   }
   if (linuxConsole_ && key_defined("\033[P") == 0) define_key("\033[P", KEY_BREAK);
+  // The mouse is never switched on, but a report may still come.
+  if (const char* mouse = tigetstr(const_cast<char*>("kmous")); validCapability(mouse) && mouse[0] == '\033')
+    mouseReport_ = EscapeSequence::begunBy(mouse + 1);
 }
 
 void CursesTerminal::layout() {
@@ -227,29 +262,47 @@ void CursesTerminal::decodeEscape() {
     keys_.push_back(KeyEvent::character(27));
     return;
   }
-  if (r == KEY_CODE_YES) return;  // ESC and a key ncurses knows: not a PC key
+  if (r == KEY_CODE_YES) {
+    // ESC and a key ncurses knows is no PC key; a resize or a mouse report
+    // can only follow an Esc.
+    if (next == KEY_RESIZE || next == KEY_MOUSE) {
+      keys_.push_back(KeyEvent::character(27));
+      decodeKeyCode(static_cast<int>(next));
+    }
+    return;
+  }
   if (next == 27) {
     keys_.push_back(KeyEvent::character(27));
     unget_wch(next);
     return;
   }
-  if (next == '[' || next == 'O') {
-    // An escape sequence nobody defined: dropped whole.
-    wtimeout(stdscr, kSequenceByteTimeoutMs);
-    for (int n = 0; n < 32; ++n) {
-      wint_t b = 0;
-      if (wget_wch(stdscr, &b) != OK) return;
-      if (next == 'O' || (b >= 0x40 && b <= 0x7E)) return;
-    }
-    return;
-  }
+  if (std::optional<EscapeSequence> sequence = EscapeSequence::startedBy(next)) return dropSequence(*sequence, next);
   if (std::optional<KeyEvent> alt = altKey(next)) keys_.push_back(*alt);
+}
+
+void CursesTerminal::dropSequence(EscapeSequence sequence, std::optional<char32_t> introducer) {
+  wtimeout(stdscr, kSequenceByteTimeoutMs);
+  for (bool first = true;; first = false) {
+    wint_t ch = 0;
+    const int r = wget_wch(stdscr, &ch);
+    if (r == ERR) {
+      if (first && introducer)
+        if (std::optional<KeyEvent> alt = altKey(*introducer)) keys_.push_back(*alt);
+      return;
+    }
+    if (r == KEY_CODE_YES) return decodeKeyCode(static_cast<int>(ch));
+    switch (sequence.feed(ch)) {
+      case EscapeSequence::Step::More: continue;
+      case EscapeSequence::Step::Done: return;
+      case EscapeSequence::Step::NotPart: return decodeChar(ch);
+    }
+  }
 }
 
 void CursesTerminal::decodeChar(wint_t ch) {
   if (ch == 27) return decodeEscape();
   if (ch == 127) return keys_.push_back(KeyEvent::character(8));
-  if (ch == 0) return keys_.push_back(KeyEvent::extended(3));  // Ctrl-2
+  if (ch == 0) return keys_.push_back(KeyEvent::extended(scan::CtrlTwo));
   if (ch < 128) return keys_.push_back(KeyEvent::character(static_cast<std::uint8_t>(ch)));
   if (std::optional<std::uint8_t> code = codeOfGlyph(ch)) keys_.push_back(KeyEvent::character(*code));
 }
@@ -276,10 +329,13 @@ void CursesTerminal::decodeKeyCode(int code) {
     case KEY_NPAGE: case KEY_C3: key = blockKey(BlockKey::PgDn, kNoModifier); break;
     case KEY_IC: key = blockKey(BlockKey::Ins, kNoModifier); break;
     case KEY_DC: key = blockKey(BlockKey::Del, kNoModifier); break;
-    case KEY_BTAB: key = KeyEvent::extended(15); break;
+    case KEY_BTAB: key = KeyEvent::extended(scan::ShiftTab); break;
     case KEY_BACKSPACE: key = KeyEvent::character(8); break;
     case KEY_ENTER: key = KeyEvent::character(13); break;
     case KEY_BREAK: key = KeyEvent::breakKey(); break;
+    case KEY_MOUSE:
+      if (mouseReport_) dropSequence(*mouseReport_, std::nullopt);
+      return;
     default:
       if (code >= KEY_F(1) && code <= KEY_F(63)) {
         key = numberedFunctionKey(code - KEY_F0);
@@ -303,31 +359,49 @@ bool CursesTerminal::readInput(int timeoutMs) {
 std::optional<KeyEvent> CursesTerminal::pollKey() {
   while (keys_.empty() && !endRequested() && readInput(0)) {
   }
-  if (keys_.empty() && endRequested()) return KeyEvent::endOfInput();
+  if (keys_.empty() && (endRequested() || ended_)) return KeyEvent::endOfInput();
   if (keys_.empty()) return std::nullopt;
   KeyEvent key = keys_.front();
   keys_.pop_front();
   return key;
 }
 
-void CursesTerminal::waitForKey() {
-  while (keys_.empty() && !endRequested()) {
-    int timeoutMs = -1;
-    const bool blinking = fits_ && hasBlinkingCells();
-    if (blinking) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          nextBlink_ - std::chrono::steady_clock::now());
-      timeoutMs = static_cast<int>(std::max<long long>(0, left.count()));
+std::optional<std::chrono::steady_clock::duration> CursesTerminal::untilBlink() {
+  if (!fits_ || !hasBlinkingCells()) return std::nullopt;
+  const auto now = std::chrono::steady_clock::now();
+  if (now >= nextBlink_) {
+    blinkOn_ = !blinkOn_;
+    nextBlink_ = now + kBlinkHalfPeriod;
+    for (int i = 0; i < kColumns * kRows; ++i)
+      if (cells_[i * 2 + 1] & 0x80) drawCell(i, false);
+    placeCursor();
+    refresh();
+  }
+  return nextBlink_ - now;
+}
+
+void CursesTerminal::waitForKey(std::optional<int> orReadable) {
+  bool hungUp = false;
+  for (;;) {
+    bool read = false;
+    while (readInput(0)) read = true;  // all the terminal sent, ncurses's own buffer too
+    if (hungUp && !read) ended_ = true;
+    // From here to the poll a signal waits, and the poll lets it in; one
+    // still held when the poll ends comes in at the end of the round.
+    const HeldSignals held;
+    if (!keys_.empty() || ended_ || endRequested()) return;
+    pollfd watched[2] = {{inputFd_, POLLIN, 0}, {orReadable.value_or(-1), POLLIN, 0}};
+    timespec timeout{};
+    const std::optional<std::chrono::steady_clock::duration> blink = untilBlink();
+    if (blink) {
+      const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(*blink).count();
+      timeout.tv_sec = static_cast<time_t>(ns / 1000000000);
+      timeout.tv_nsec = static_cast<long>(ns % 1000000000);
     }
-    if (readInput(timeoutMs) || !blinking) continue;
-    if (std::chrono::steady_clock::now() >= nextBlink_) {
-      blinkOn_ = !blinkOn_;
-      nextBlink_ = std::chrono::steady_clock::now() + kBlinkHalfPeriod;
-      for (int i = 0; i < kColumns * kRows; ++i)
-        if (cells_[i * 2 + 1] & 0x80) drawCell(i, false);
-      placeCursor();
-      refresh();
-    }
+    const int ready = ppoll(watched, 2, blink ? &timeout : nullptr, &held.duringPoll);
+    if (ready <= 0) continue;
+    if (watched[1].revents != 0) return;
+    hungUp = (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
   }
 }
 
@@ -341,6 +415,7 @@ void CursesTerminal::flushKeys() {
 void CursesTerminal::restore() {
   if (restored_ || !screen_) return;
   restored_ = true;
+  disarmCrashReset();
   curs_set(1);
   refresh();
   if (sentShape_) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/Terminal.h"
+#include "platform/terminal/EscapeSequence.h"
 
 struct screen;
 
@@ -23,7 +24,7 @@ class CursesTerminal : public Terminal {
   void present(VisibleCells cells, const CursorState& cursor) override;
   void beep() override;
   std::optional<KeyEvent> pollKey() override;
-  void waitForKey() override;
+  void waitForKey(std::optional<int> orReadable) override;
   void pause(std::chrono::milliseconds length) override;
   void flushKeys() override;
   void restore() override;
@@ -46,14 +47,23 @@ class CursesTerminal : public Terminal {
   void sendCursorShape();
   void layout();
   bool hasBlinkingCells() const;
+  // Shows the next blink phase when it is due; the time to the one after,
+  // none while nothing blinks.
+  std::optional<std::chrono::steady_clock::duration> untilBlink();
   // Reads what the terminal sent, decoding it into keys; false on timeout.
   bool readInput(int timeoutMs);
   void decodeChar(wint_t ch);
   void decodeKeyCode(int code);
   void decodeEscape();
+  // Reads the rest of a sequence that names no key and drops it; a character
+  // that is not part of it is decoded as input. An introducer that nothing
+  // follows at once was typed as Alt with it.
+  void dropSequence(EscapeSequence sequence, std::optional<char32_t> introducer);
 
   screen* screen_ = nullptr;
   std::FILE* output_;
+  int inputFd_;
+  bool ended_ = false;  // the terminal has gone: its input ended
   ColourMode colours_ = ColourMode::Mono;
   bool utf8_ = false;
   bool linuxConsole_ = false;
@@ -68,6 +78,8 @@ class CursesTerminal : public Terminal {
   std::chrono::steady_clock::time_point nextBlink_;
   std::deque<KeyEvent> keys_;
   std::map<int, std::optional<KeyEvent>> keyCodes_;
+  // The rest of a mouse report whose start the terminal type names a key.
+  std::optional<EscapeSequence> mouseReport_;
 };
 
 }  // namespace gq::platform

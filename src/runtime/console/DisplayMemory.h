@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/Terminal.h"
+#include "platform/Cells.h"
 
 namespace gq {
 
@@ -21,9 +21,7 @@ class DisplayMemory {
   std::uint8_t& byte(std::size_t offset) { return bytes_[offset % kSize]; }
   std::uint8_t byte(std::size_t offset) const { return bytes_[offset % kSize]; }
 
-  static std::size_t cellOffset(int row, int column) {
-    return static_cast<std::size_t>(((row - 1) * kColumns + (column - 1)) * 2);
-  }
+  static std::size_t cellOffset(int row, int column) { return platform::cellOffset(row, column); }
   std::uint8_t charAt(int row, int column) const { return bytes_[cellOffset(row, column)]; }
   std::uint8_t attrAt(int row, int column) const { return bytes_[cellOffset(row, column) + 1]; }
   void setCell(int row, int column, std::uint8_t ch, std::uint8_t attr) {

@@ -2,6 +2,7 @@
 
 #include <cfenv>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "runtime/errors/ErrorNumbers.h"
@@ -10,33 +11,26 @@
 namespace gq {
 namespace {
 
-constexpr std::size_t kHeaderSize = 7;
-
-std::uint16_t word(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-
 // Keeps the image file open for one load.
 class OpenImage {
  public:
   OpenImage(FileService& files, platform::FileHandle handle) : files_(files), handle_(handle) {}
-  ~OpenImage() { close(); }
+  // Left by an error: the file is closed and the error raised stands.
+  ~OpenImage() {
+    if (handle_ >= 0) (void)files_.host().close(handle_);
+  }
   OpenImage(const OpenImage&) = delete;
   OpenImage& operator=(const OpenImage&) = delete;
 
+  // A failing read raises 54, or a device-level failure's number.
   std::size_t read(std::uint8_t* into, std::size_t size) {
-    std::optional<std::size_t> n = files_.read(handle_, into, size);
-    if (!n) failed_ = true;
-    return n.value_or(0);
+    return files_.read(handle_, into, size, Reader::ImageLoader);
   }
-  bool failed() const { return failed_; }
-  void close() {
-    if (handle_ >= 0) files_.close(handle_);
-    handle_ = -1;
-  }
+  void close() { files_.close(std::exchange(handle_, -1), Reader::ImageLoader); }
 
  private:
   FileService& files_;
   platform::FileHandle handle_;
-  bool failed_ = false;
 };
 
 }  // namespace
@@ -49,19 +43,24 @@ std::uint16_t roundToSegment(double value) {
   return static_cast<std::uint16_t>(whole < 0 ? whole + 65536 : whole);
 }
 
-void ScreenImageLoader::loadScreenImage(const ByteString& name, std::optional<std::uint16_t> offset) {
+QualifiedName ScreenImageLoader::qualifyImageName(const ByteString& name) const {
   if (name.empty()) throw RuntimeError(err::BadFileNameOrNumber);
   if (isDeviceForm(name)) throw RuntimeError(err::IllegalFunctionCall);
   QualifiedName qualified = files_.qualifyFileName(name, ".BAS");
   if (qualified.hasWildcard) throw RuntimeError(err::BadFileName);
+  return qualified;
+}
+
+void ScreenImageLoader::loadScreenImage(const ByteString& name, std::optional<std::uint16_t> offset) {
+  const QualifiedName qualified = qualifyImageName(name);
 
   OpenImage file(files_, files_.openForReading(qualified, platform::Sharing::DenyWrite));
-  std::uint8_t raw[kHeaderSize];
-  if (file.read(raw, kHeaderSize) < kHeaderSize) {
+  HeaderBytes raw{};
+  if (file.read(raw.data(), raw.size()) < raw.size()) {
     file.close();
     throw RuntimeError(err::BadFileMode);
   }
-  ScreenImageHeader header{raw[0], word(raw + 1), word(raw + 3), word(raw + 5)};
+  const ScreenImageHeader header = decodeHeader(raw);
 
   const std::uint16_t segment = offset ? displaySegment_ : header.imageSegment;
   const std::uint16_t start = offset ? *offset : header.imageOffset;
@@ -76,9 +75,8 @@ void ScreenImageLoader::loadScreenImage(const ByteString& name, std::optional<st
     if (segment == kColourTextSegment)
       for (std::size_t i = 0; i < got; ++i) memory_.byte(start + i) = data[i];
   }
-  const bool failed = file.failed();
   file.close();
-  if (failed || got < header.imageLength) throw RuntimeError(err::BadFileMode);
+  if (got < header.imageLength) throw RuntimeError(err::BadFileMode);
 }
 
 }  // namespace gq

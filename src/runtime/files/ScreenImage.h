@@ -4,18 +4,9 @@
 
 #include "runtime/console/DisplayMemory.h"
 #include "runtime/files/FileNames.h"
+#include "runtime/files/ImageFormat.h"
 
 namespace gq {
-
-inline constexpr std::uint16_t kColourTextSegment = 0xB800;
-
-// The 7-byte header in front of a screen image's data (words little-endian).
-struct ScreenImageHeader {
-  std::uint8_t imageMarker = 0xFD;
-  std::uint16_t imageSegment = 0;
-  std::uint16_t imageOffset = 0;
-  std::uint16_t imageLength = 0;
-};
 
 // A real number rounded (halves to even) to a 16-bit segment; raises 6.
 std::uint16_t roundToSegment(double value);
@@ -30,6 +21,8 @@ class ScreenImageLoader {
 
   // With an offset, into the display segment; without, where the header says.
   void loadScreenImage(const ByteString& name, std::optional<std::uint16_t> offset);
+  // The file an image name opens (the default extension .BAS); raises 52, 5, 64 or 68.
+  QualifiedName qualifyImageName(const ByteString& name) const;
 
  private:
   FileService& files_;

@@ -14,9 +14,8 @@
 #include "fuzz/FuzzInput.h"
 #include "platform/headless/HeadlessTerminal.h"
 #include "platform/posix/PosixFiles.h"
-#include "runtime/console/Console.h"
+#include "runtime/RunTime.h"
 #include "runtime/errors/ErrorNumbers.h"
-#include "runtime/files/DirectoryListing.h"
 #include "support/TempDir.h"
 
 namespace gq::fuzz {
@@ -27,15 +26,14 @@ constexpr std::uint8_t kCanary = '#', kCanaryAttribute = 0x4F;
 constexpr int kFirstRow = 9;
 
 struct Rig {
-  Rig() : host(dir.path().string()), console(memory, terminal, streams), files(host), listing(console, files) {}
   test::TempDir dir;
   platform::HeadlessTerminal terminal;
   platform::MemoryStreams streams;
-  platform::PosixFiles host;
-  DisplayMemory memory;
-  Console console;
-  FileService files;
-  DirectoryLister listing;
+  platform::PosixFiles host{dir.path().string()};
+  RunTime runTime{terminal, streams, host};
+  DisplayMemory& memory = runTime.memory;
+  Console& console = runTime.console;
+  DirectoryLister& listing = runTime.listing;
 };
 
 enum class Kind { File, ReadOnlyFile, Directory, Fifo };

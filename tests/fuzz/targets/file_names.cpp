@@ -5,9 +5,10 @@
 
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzInput.h"
+#include "platform/headless/HeadlessTerminal.h"
 #include "platform/posix/PosixFiles.h"
+#include "runtime/RunTime.h"
 #include "runtime/errors/ErrorNumbers.h"
-#include "runtime/files/FileNames.h"
 #include "support/TempDir.h"
 
 namespace gq::fuzz {
@@ -44,15 +45,18 @@ bool climbsAboveRoot(std::string_view rest, bool absolute) {
 }
 
 struct Folder {
-  Folder() : host(dir.path().string()), files(host) {
+  Folder() {
     dir.write("A.TXT", "a");
     dir.write("SUB/B.GQL", "b");
     dir.write("story.\xFF", "s");
     dir.mkdir("DIR.X");
   }
   test::TempDir dir;
-  platform::PosixFiles host;
-  FileService files;
+  platform::HeadlessTerminal terminal;
+  platform::MemoryStreams streams;
+  platform::PosixFiles host{dir.path().string()};
+  RunTime runTime{terminal, streams, host};
+  FileService& files = runTime.files;
 };
 
 void checkQualified(const QualifiedName& q, std::string_view input, bool defaultExtension) {
@@ -121,6 +125,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::raisedOnly({err::PathNotFound, err::PermissionDenied, err::PathFileAccessError, err::FileNotFound},
                    "opening raises only 76, 70, 75 and 53",
                    [&] { handle = folder.files.openForReading(q, platform::Sharing::DenyWrite); });
-  if (handle >= 0) folder.files.close(handle);
+  if (handle >= 0) folder.files.close(handle, Reader::ImageLoader);
   return 0;
 }

@@ -5,10 +5,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <iterator>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -187,6 +189,23 @@ std::string escaped(std::string_view bytes) {
   return out;
 }
 
+// The terminal arms its own crash reset; the handlers in place before it
+// (libFuzzer's, the sanitizers') are put back, so a failing input is still
+// reported and kept.
+class SignalHandlers {
+ public:
+  SignalHandlers() {
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], nullptr, &saved_[i]);
+  }
+  void putBack() const {
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &saved_[i], nullptr);
+  }
+
+ private:
+  static constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+  struct sigaction saved_[std::size(kSignals)] {};
+};
+
 void setUpOnce() {
   static bool done = false;
   if (done) return;
@@ -216,7 +235,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::Pty pty;
   std::vector<KeyEvent> keys;
   {
+    const fuzz::SignalHandlers handlers;
     platform::CursesTerminal terminal(pty.out(), pty.in());
+    handlers.putBack();
     pty.drain();
     const auto deadline = std::chrono::steady_clock::now() + fuzz::kDeadline;
     std::size_t written = 0;

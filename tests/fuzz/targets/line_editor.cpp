@@ -6,10 +6,12 @@
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzInput.h"
 #include "platform/headless/HeadlessTerminal.h"
-#include "runtime/console/Console.h"
+#include "platform/posix/PosixFiles.h"
+#include "runtime/RunTime.h"
 #include "runtime/errors/ErrorNumbers.h"
 #include "runtime/errors/ProgramEnd.h"
 #include "runtime/input/LineEditor.h"
+#include "support/TempDir.h"
 
 namespace gq::fuzz {
 namespace {
@@ -33,16 +35,22 @@ class WatchedTerminal : public platform::HeadlessTerminal {
 };
 
 struct Rig {
-  explicit Rig(bool inputConsole) : streams(makeStreams(inputConsole)), console(memory, terminal, streams) {}
+  explicit Rig(bool inputConsole) : streams(makeStreams(inputConsole)) {}
   static platform::MemoryStreams makeStreams(bool inputConsole) {
     platform::MemoryStreams s;
     s.inputConsole = inputConsole;
     return s;
   }
+  static const test::TempDir& folder() {
+    static const test::TempDir dir;
+    return dir;
+  }
   WatchedTerminal terminal;
   platform::MemoryStreams streams;
-  DisplayMemory memory;
-  Console console;
+  platform::PosixFiles host{folder().path().string()};
+  RunTime runTime{terminal, streams, host};
+  DisplayMemory& memory = runTime.memory;
+  Console& console = runTime.console;
 };
 
 long linear(const Console& c) { return static_cast<long>(c.cursorRow() - 1) * 80 + (c.cursorColumn() - 1); }

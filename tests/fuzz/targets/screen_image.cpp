@@ -7,24 +7,22 @@
 #include "fuzz/FuzzInput.h"
 #include "platform/headless/HeadlessTerminal.h"
 #include "platform/posix/PosixFiles.h"
-#include "runtime/console/Console.h"
+#include "runtime/RunTime.h"
 #include "runtime/errors/ErrorNumbers.h"
-#include "runtime/files/ScreenImage.h"
 #include "support/TempDir.h"
 
 namespace gq::fuzz {
 namespace {
 
 struct Rig {
-  Rig() : host(dir.path().string()), console(memory, terminal, streams), files(host), images(files, memory) {}
   test::TempDir dir;
   platform::HeadlessTerminal terminal;
   platform::MemoryStreams streams;
-  platform::PosixFiles host;
-  DisplayMemory memory;
-  Console console;
-  FileService files;
-  ScreenImageLoader images;
+  platform::PosixFiles host{dir.path().string()};
+  RunTime runTime{terminal, streams, host};
+  DisplayMemory& memory = runTime.memory;
+  Console& console = runTime.console;
+  ScreenImageLoader& images = runTime.images;
 };
 
 // The name loaded and the host file it opens.

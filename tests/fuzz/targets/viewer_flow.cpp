@@ -1,5 +1,5 @@
-// The whole viewer on the headless display: any intro picture, any stories
-// in the folder, any keys from the keyboard or from redirected input, and
+// The whole viewer on the headless display: any intro picture, any story
+// descriptors and pages in the folder, any keys from the keyboard or from redirected input, and
 // standard output on the console or redirected.
 #include <filesystem>
 #include <fstream>
@@ -11,10 +11,8 @@
 #include "platform/Glyphs.h"
 #include "platform/headless/HeadlessTerminal.h"
 #include "platform/posix/PosixFiles.h"
-#include "runtime/console/Console.h"
+#include "runtime/RunTime.h"
 #include "runtime/errors/Messages.h"
-#include "runtime/files/DirectoryListing.h"
-#include "runtime/files/ScreenImage.h"
 #include "support/TempDir.h"
 #include "viewer/Viewer.h"
 
@@ -36,9 +34,9 @@ class WatchedTerminal : public platform::HeadlessTerminal {
     ++calls;
     return HeadlessTerminal::pollKey();
   }
-  void waitForKey() override {
+  void waitForKey(std::optional<int> orReadable) override {
     ++calls;
-    HeadlessTerminal::waitForKey();
+    HeadlessTerminal::waitForKey(orReadable);
   }
   void present(platform::VisibleCells cells, const platform::CursorState& state) override {
     ++calls;
@@ -71,6 +69,8 @@ bool listedMessage(std::string_view message) {
          message == internalFailureText(InternalFailure::OutOfStackSpace);
 }
 
+// The run-time services as the program's composition root builds them, with
+// the watched console in place of the plain one.
 struct Rig {
   Rig(const std::filesystem::path& folder, bool outputConsole, bool inputConsole)
       : streams(makeStreams(outputConsole, inputConsole)),
@@ -78,7 +78,10 @@ struct Rig {
         console(memory, terminal, streams),
         files(host),
         images(files, memory),
-        listing(console, files) {}
+        listing(console, files),
+        channels(files, console) {
+    endSteps.add([this] { channels.closeAllChannels(); });
+  }
   static platform::MemoryStreams makeStreams(bool outputConsole, bool inputConsole) {
     platform::MemoryStreams s;
     s.outputConsole = outputConsole;
@@ -93,8 +96,9 @@ struct Rig {
   FileService files;
   ScreenImageLoader images;
   DirectoryLister listing;
+  ChannelService channels;
   EndSteps endSteps;
-  Services services{console, files, images, listing, endSteps};
+  Services services{console, files, images, listing, channels, endSteps};
 };
 
 bool controlCode(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
@@ -126,12 +130,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& entry : std::filesystem::directory_iterator(folder.path())) std::filesystem::remove_all(entry.path());
   const std::string intro = in.bytes(in.word() % 8200);
   if (!(how & 0x08)) folder.write("INTRO.GQL", intro);
-  for (int stories = in.byte() % 6; stories > 0; --stories) {
+  // Story descriptors (NAME and character 255) and page files, any bytes in both.
+  for (int files = in.byte() % 12; files > 0; --files) {
+    const bool descriptor = files % 2 == 0;
     std::string name = in.shortString().substr(0, 12);
     const std::string content = in.shortString();
     if (name.empty() || name.find_first_of(std::string("/\0", 2)) != std::string::npos || name == "." || name == "..")
       continue;
-    std::ofstream(folder.path() / (name + ".\xFF"), std::ios::binary) << content;
+    std::ofstream(folder.path() / (descriptor ? name + ".\xFF" : name), std::ios::binary) << content;
   }
 
   fuzz::Rig rig(folder.path(), !outputRedirected, !inputRedirected);

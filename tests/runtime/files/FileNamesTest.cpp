@@ -100,7 +100,7 @@ TEST(OpenForReading, FailuresAndTheirNumbers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const QualifiedName q = rig.files.qualifyFileName(ByteString(c.name), std::nullopt);
-    EXPECT_EQ(errorOf([&] { rig.files.close(rig.files.openForReading(q, platform::Sharing::Ordinary)); }),
+    EXPECT_EQ(errorOf([&] { rig.files.close(rig.files.openForReading(q, platform::Sharing::Ordinary), Reader::Channel); }),
               c.error);
   }
 }

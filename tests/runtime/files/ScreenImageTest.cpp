@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "runtime/errors/ErrorNumbers.h"
+#include "runtime/files/FailingHost.h"
 #include "support/Errors.h"
 #include "support/Rig.h"
 #include "support/ScreenData.h"
@@ -45,7 +46,7 @@ TEST(LoadScreenImage, FilesAndWhatTheyLeaveOnTheScreen) {
       {"empty file", "", err::BadFileMode, 0},
       {"length 4000, 2000 data bytes", screenImage(half, 4000), err::BadFileMode, 1000},
       {"marker other than FDh", screenImage(full, 4000, 0x00), 0, 2000},
-      {"header segment and offset ignored", screenImage(full, 4000, 0xFD, 0x1234, 0x0F00), 0, 2000},
+      {"header segment and offset ignored", screenImage(full, 4000, kImageMarker, 0x1234, 0x0F00), 0, 2000},
       {"bytes after the data", screenImage(longer, 4000), 0, 2000},
       {"short length", screenImage(full, 160), 0, 80},
   };
@@ -125,7 +126,7 @@ TEST(LoadScreenImage, LeavesConsoleStateAlone) {
 TEST(LoadScreenImage, WithoutOffsetGoesWhereTheHeaderSays) {
   Rig rig;
   drawEarlierPicture(rig);
-  rig.dir.write("P.BAS", screenImage({'A', 0x0C, 'B', 0x0C}, 4, 0xFD, 0xB800, 160));
+  rig.dir.write("P.BAS", screenImage({'A', 0x0C, 'B', 0x0C}, 4, kImageMarker, kColourTextSegment, 160));
   rig.images.loadScreenImage("P", std::nullopt);
   EXPECT_EQ(rig.memory.charAt(2, 1), 'A');
   EXPECT_EQ(rig.memory.charAt(2, 2), 'B');
@@ -141,6 +142,16 @@ TEST(LoadScreenImage, ClosesTheFileBeforeRaising) {
   ASSERT_GE(fd, 0);
   EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
   ::close(fd);
+
+  // The close comes first: when it fails, its error is the one raised, not the short file's.
+  for (const std::string& data : {screenImage({'A', 0x07}, 4000), std::string("\xFD\x00")}) {
+    SCOPED_TRACE(data.size());
+    FailingRig failing;
+    failing.dir.write("P.BAS", data);
+    failing.host.closeFailure = platform::FileFailure::DeviceIO;
+    EXPECT_EQ(errorOf([&] { failing.runTime.images.loadScreenImage("P", 0); }), err::DeviceIOError);
+    EXPECT_TRUE(failing.host.open.empty());
+  }
 }
 
 TEST(LoadScreenImage, FileLockedByAWriterIsPermissionDenied) {

@@ -1,10 +1,6 @@
 #pragma once
-#include <cstdint>
 
 namespace gq::platform {
-
-// The sixteen CGA colours as 0xRRGGBB.
-extern const std::uint32_t kCgaRgb[16];
 
 // The xterm-256 index nearest to a CGA colour (the cube and the grey ramp only,
 // so the user's theme colours 0..15 never take part).

@@ -1,13 +1,11 @@
-#include "platform/terminal/Palette.h"
+#include "platform/terminal/ColourIndex.h"
 
-#include <cstdlib>
+#include <array>
+#include <cstdint>
+
+#include "platform/Palette.h"
 
 namespace gq::platform {
-
-const std::uint32_t kCgaRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                                   0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                                   0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-
 namespace {
 
 std::uint32_t xtermRgb(int index) {
@@ -29,13 +27,23 @@ long distance(std::uint32_t a, std::uint32_t b) {
   return d;
 }
 
+int nearestXterm(std::uint32_t rgb) {
+  int best = 16;
+  for (int index = 16; index < 256; ++index)
+    if (distance(xtermRgb(index), rgb) < distance(xtermRgb(best), rgb)) best = index;
+  return best;
+}
+
 }  // namespace
 
 int xterm256Index(int cga) {
-  int best = 16;
-  for (int index = 16; index < 256; ++index)
-    if (distance(xtermRgb(index), kCgaRgb[cga]) < distance(xtermRgb(best), kCgaRgb[cga])) best = index;
-  return best;
+  // Searched once for the sixteen colours.
+  static const std::array<int, 16> kNearest = [] {
+    std::array<int, 16> table{};
+    for (int c = 0; c < 16; ++c) table[c] = nearestXterm(kCgaRgb[c]);
+    return table;
+  }();
+  return kNearest[cga & 15];
 }
 
 int ansiIndex(int cga) {

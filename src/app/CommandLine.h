@@ -1,0 +1,20 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace gq::app {
+
+struct CommandLine {
+  enum class Action { Run, Help, Version, Usage };
+  Action action = Action::Run;
+  std::string folder = ".";  // the story folder: drive C:
+  bool window = false;       // an own window instead of the terminal
+  std::string font;          // the window's PSF font; empty: the default
+};
+
+CommandLine parseCommandLine(const std::vector<std::string>& arguments);
+
+extern const char* const kUsage;
+extern const char* const kHelp;
+
+}  // namespace gq::app

@@ -1,0 +1,30 @@
+#include "platform/Utf8.h"
+
+namespace gq::platform {
+
+std::optional<char32_t> decodeUtf8(std::string_view text, std::size_t& at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  const int extra = lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : -1;
+  if (extra < 0 || at + static_cast<std::size_t>(extra) >= text.size()) {
+    ++at;
+    return std::nullopt;
+  }
+  char32_t ch = extra == 0 ? lead : lead & (0x3F >> extra);
+  for (int k = 1; k <= extra; ++k) {
+    const auto cont = static_cast<unsigned char>(text[at + static_cast<std::size_t>(k)]);
+    if ((cont & 0xC0) != 0x80) {
+      ++at;
+      return std::nullopt;
+    }
+    ch = ch << 6 | (cont & 0x3F);
+  }
+  constexpr char32_t kLeast[4] = {0, 0x80, 0x800, 0x10000};
+  if (ch < kLeast[extra] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) {
+    ++at;
+    return std::nullopt;
+  }
+  at += static_cast<std::size_t>(extra) + 1;
+  return ch;
+}
+
+}  // namespace gq::platform

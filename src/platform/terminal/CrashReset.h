@@ -1,0 +1,12 @@
+#pragma once
+#include <termios.h>
+
+namespace gq::platform {
+
+// On a crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) the terminal is reset
+// with async-signal-safe writes of a fixed sequence and the saved modes, then
+// the signal is raised again, so the shell is usable and a core is dumped.
+void armCrashReset(int outputFd, int inputFd, const termios& savedModes, bool linuxConsole);
+void disarmCrashReset();
+
+}  // namespace gq::platform

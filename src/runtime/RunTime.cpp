@@ -1,0 +1,15 @@
+#include "runtime/RunTime.h"
+
+namespace gq {
+
+RunTime::RunTime(platform::Terminal& terminal, platform::Streams& streams, platform::HostFiles& host)
+    : console(memory, terminal, streams),
+      files(host),
+      images(files, memory),
+      listing(console, files),
+      channels(files, console) {
+  // Every way the program ends closes the channels first.
+  endSteps.add([this] { channels.closeAllChannels(); });
+}
+
+}  // namespace gq

@@ -1,0 +1,43 @@
+#pragma once
+#include "platform/HostFiles.h"
+#include "platform/Terminal.h"
+#include "runtime/console/Console.h"
+#include "runtime/console/DisplayMemory.h"
+#include "runtime/errors/ProgramEnd.h"
+#include "runtime/files/Channels.h"
+#include "runtime/files/DirectoryListing.h"
+#include "runtime/files/FileNames.h"
+#include "runtime/files/ScreenImage.h"
+
+namespace gq {
+
+// The run-time services the viewer calls, made ready before it starts.
+struct Services {
+  Console& console;
+  FileService& files;
+  ScreenImageLoader& images;
+  DirectoryLister& listing;
+  ChannelService& channels;
+  EndSteps& endSteps;
+};
+
+// The one place the run-time services are built, over a display, the standard
+// streams and the host's files: for the program, the tests, the benchmarks and
+// the tools alike.
+class RunTime {
+ public:
+  RunTime(platform::Terminal& terminal, platform::Streams& streams, platform::HostFiles& host);
+  RunTime(const RunTime&) = delete;
+  RunTime& operator=(const RunTime&) = delete;
+
+  DisplayMemory memory;
+  Console console;
+  FileService files;
+  ScreenImageLoader images;
+  DirectoryLister listing;
+  ChannelService channels;
+  EndSteps endSteps;
+  Services services{console, files, images, listing, channels, endSteps};
+};
+
+}  // namespace gq

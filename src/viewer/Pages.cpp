@@ -1,0 +1,31 @@
+// Page navigation: the page key names the page, each key turned adds to it.
+#include "viewer/StoryRules.h"
+#include "viewer/Viewer.h"
+
+namespace gq {
+
+ResumePoint Viewer::page() {
+  StretchScope inPage(stretch::Page);
+  // 1.-3.
+  assignString(state_.pageFileName, pageFileName(state_.pageKey, state_.pageSuffix));
+  services_.images.setDisplaySegment(roundToSegment(state_.displaySegmentValue));
+  services_.images.loadScreenImage(state_.pageFileName, 0);
+  // 4.-5.
+  waitForKey();
+  if (compareStrings(state_.lastKey, "Q") == Order::Equal || compareStrings(state_.lastKey, "q") == Order::Equal)
+    return ResumePoint::Menu;
+  // 6.-8. Any key that is no digit 1 to 9 takes the default branch.
+  assignString(state_.lastKey, branchOf(state_.lastKey));
+  assignString(state_.pageKey, joinStrings(state_.pageKey, state_.lastKey));
+  return ResumePoint::Page;
+}
+
+// The page key loses its last character: the page before is shown again.
+// With no page before it, the menu comes back.
+ResumePoint Viewer::recoverPage() {
+  if (stringLength(state_.pageKey) == 0) return resumeAt(ResumePoint::Menu);
+  assignString(state_.pageKey, leftPart(state_.pageKey, stringLength(state_.pageKey) - 1));
+  return resumeAt(ResumePoint::Page);
+}
+
+}  // namespace gq

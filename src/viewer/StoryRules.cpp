@@ -1,0 +1,31 @@
+#include "viewer/StoryRules.h"
+
+#include "runtime/strings/ItemReader.h"
+
+namespace gq {
+
+ByteString descriptorFileName(const ByteString& storyName) {
+  return joinStrings(joinStrings(storyName, "."), repeatChar(1, 255));
+}
+
+void readStoryDescriptor(ChannelService& channels, const ByteString& descriptorName, ByteString& pageKey,
+                         ByteString& pageSuffix) {
+  channels.openChannel("I", kDescriptorChannel, descriptorName, ChannelService::kDefaultRecordLength);
+  assignString(pageKey, channels.readField(kDescriptorChannel));
+  assignString(pageSuffix, channels.readField(kDescriptorChannel));
+  channels.closeChannels({kDescriptorChannel});
+}
+
+StoryDescriptor readStoryDescriptor(ChannelService& channels, const ByteString& descriptorName) {
+  StoryDescriptor descriptor;
+  readStoryDescriptor(channels, descriptorName, descriptor.pageKey, descriptor.pageSuffix);
+  return descriptor;
+}
+
+ByteString pageFileName(const ByteString& pageKey, const ByteString& pageSuffix) {
+  return joinStrings(pageKey, pageSuffix);
+}
+
+ByteString branchOf(const ByteString& key) { return numericValue(key) == 0 ? ByteString("1") : key; }
+
+}  // namespace gq

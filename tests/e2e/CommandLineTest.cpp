@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "e2e/PtySession.h"
+#include "e2e/Screens.h"
+#include "support/ScreenData.h"
+#include "support/TempDir.h"
+
+namespace gq::test {
+namespace {
+
+struct Result {
+  int status = -1;
+  std::string out, err;
+};
+
+// Runs the binary with arguments and no terminal; its exit status and streams.
+Result run(const std::vector<std::string>& arguments, const std::filesystem::path& directory = ".") {
+  int outPipe[2], errPipe[2];
+  if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(outPipe[1], 1);
+    dup2(errPipe[1], 2);
+    close(outPipe[0]);
+    close(errPipe[0]);
+    if (chdir(directory.c_str()) != 0) _exit(127);
+    std::vector<char*> argv{const_cast<char*>(GQ_BINARY)};
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(GQ_BINARY, argv.data());
+    _exit(127);
+  }
+  close(outPipe[1]);
+  close(errPipe[1]);
+  Result r;
+  auto drain = [](int fd, std::string& into) {
+    char buffer[4096];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) into.append(buffer, static_cast<std::size_t>(n));
+    close(fd);
+  };
+  drain(outPipe[0], r.out);
+  drain(errPipe[0], r.err);
+  int status = 0;
+  waitpid(child, &status, 0);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return r;
+}
+
+TEST(CommandLine, HelpVersionAndUsage) {
+  const Result help = run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("usage: glimmerquill [--window [--font FILE]] [FOLDER]\n", 0), 0u);
+  EXPECT_NE(help.out.find("--window"), std::string::npos);
+  EXPECT_NE(help.out.find("--version"), std::string::npos);
+  const Result version = run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("glimmerquill ", 0), 0u);
+  for (const std::vector<std::string>& wrong :
+       {std::vector<std::string>{"--colour"}, {"a", "b"}, {"-x"}, {""}, {"--"}, {"--font", "F.PSF"},
+        {"--window", "--font"}, {"--window", "a", "b"}, {"--help", "--window"}}) {
+    SCOPED_TRACE(testing::PrintToString(wrong));
+    const Result r = run(wrong);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "usage: glimmerquill [--window [--font FILE]] [FOLDER] | --help | --version\n");
+  }
+}
+
+TEST(CommandLine, AFolderThatCannotBeOpened) {
+  TempDir dir;
+  dir.write("file", "x");
+  for (const std::string folder : {"no-such-folder", "file", "bad\x1b[31mname"}) {
+    SCOPED_TRACE(folder);
+    const Result r = run({folder}, dir.path());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.rfind("glimmerquill: cannot open the story folder ", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos);  // names never carry control codes
+  }
+}
+
+TEST(CommandLine, TheFolderArgumentIsDriveC) {
+  TempDir dir;
+  ScreenData intro(' ', 0x07);
+  intro.text(1, 1, "FOLDER INTRO", 0x0F);
+  dir.write("stories/INTRO.GQL", screenImage(intro.bytes));
+  dir.write("stories/SAGA.\xFF", "S\r\n.GQL\r\n");
+  PtySession s(dir.path(), 25, 80, "xterm-256color", {}, {}, {"stories"});
+  ASSERT_TRUE(s.waitForText(1, 1, "FOLDER INTRO"));
+  EXPECT_EQ(leaveAndQuit(s, "x"), 0);
+  EXPECT_NE(s.output().find("SAGA    ."), std::string::npos);
+}
+
+}  // namespace
+}  // namespace gq::test
+
+namespace gq::test {
+namespace {
+
+TEST(CommandLine, WithoutAUtf8LocaleTheLookAlikesAreNamedAfterTheEnd) {
+  TempDir dir;
+  ScreenData intro(' ', 0x07);
+  intro.text(1, 1, "PLAIN", 0x0F);
+  intro.put(2, 1, 0xDB, 0x0F);  // a full block: '#' without UTF-8
+  dir.write("INTRO.GQL", screenImage(intro.bytes));
+  PtyOptions options;
+  options.environment = {{"LC_ALL", "C"}};
+  PtySession s(dir.path(), options);
+  ASSERT_TRUE(s.waitForText(1, 1, "PLAIN"));
+  EXPECT_TRUE(s.waitForText(2, 1, "#"));
+  ASSERT_EQ(leaveAndQuit(s, "x"), 0);
+  EXPECT_NE(s.output().find("glimmerquill: the locale is not UTF-8, so the pictures were drawn with ASCII look-alikes; "
+                            "run with LC_ALL=C.UTF-8 for the real glyphs"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace gq::test

@@ -90,19 +90,22 @@ Script scriptOf(FuzzInput& in) {
           for (int i = 0; i < 3; ++i) s.bytes += static_cast<char>(0x20 + in.byte() % 95);
         break;
       }
-      case 3:  // SS3 and one character
+      case 3: {  // SS3 and one character; SS3 M is the keypad's Enter, which types 13
+        const auto c = static_cast<char>(0x40 + in.byte() % 63);
+        if (c == 'M') break;
         s.bytes += "\033O";
-        s.bytes += static_cast<char>(0x40 + in.byte() % 63);
+        s.bytes += c;
         break;
+      }
       case 4: {  // OSC, ended by BEL or ST
         s.bytes += "\033]";
         s.bytes += printable(in, 64);
         s.bytes += in.byte() & 1 ? "\a" : "\033\\";
         break;
       }
-      case 5: {  // DCS, APC or PM, ended by ST
-        const char* intro[] = {"\033P", "\033_", "\033^"};
-        s.bytes += intro[in.byte() % 3];
+      case 5: {  // DCS, APC, PM or SOS, ended by ST
+        const char* intro[] = {"\033P", "\033_", "\033^", "\033X"};
+        s.bytes += intro[in.byte() % 4];
         s.bytes += printable(in, 64);
         s.bytes += "\033\\";
         break;
@@ -113,7 +116,7 @@ Script scriptOf(FuzzInput& in) {
         break;
       case 7: {  // Alt and a character
         const char c = static_cast<char>(0x20 + in.byte() % 95);
-        if (std::string_view("[O]P_^").find(c) != std::string_view::npos) break;
+        if (std::string_view("[O]P_^X").find(c) != std::string_view::npos) break;  // these begin sequences
         s.bytes += '\033';
         s.bytes += c;
         break;

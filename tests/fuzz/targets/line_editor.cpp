@@ -1,6 +1,7 @@
 // The line editor on the headless display with any key script, typed ahead
-// or at typing speed, from the keyboard or from redirected input, starting
-// anywhere in the viewport.
+// or at typing speed, from the keyboard or from redirected input, with
+// standard output on the screen or redirected, starting anywhere in the
+// viewport.
 #include <functional>
 
 #include "fuzz/FuzzCheck.h"
@@ -35,9 +36,10 @@ class WatchedTerminal : public platform::HeadlessTerminal {
 };
 
 struct Rig {
-  explicit Rig(bool inputConsole) : streams(makeStreams(inputConsole)) {}
-  static platform::MemoryStreams makeStreams(bool inputConsole) {
+  Rig(bool outputConsole, bool inputConsole) : streams(makeStreams(outputConsole, inputConsole)) {}
+  static platform::MemoryStreams makeStreams(bool outputConsole, bool inputConsole) {
     platform::MemoryStreams s;
+    s.outputConsole = outputConsole;
     s.inputConsole = inputConsole;
     return s;
   }
@@ -85,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::FuzzInput in(data, size);
   const std::uint8_t how = in.byte();
   const bool redirected = how & 0x02;
-  fuzz::Rig rig(!redirected);
+  const bool outputRedirected = how & 0x08;  // the text goes to standard output, not the screen
+  fuzz::Rig rig(!outputRedirected, !redirected);
   rig.terminal.typingSpeed = how & 0x01;
   const int row = 1 + in.byte() % 24;
   const int column = 1 + in.byte() % 81;  // 81: a wrap is pending
@@ -112,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     GQ_FUZZ_CHECK(r >= 1 && r <= 25 && c >= 1 && c <= 80, "the cursor stays on the screen while a key is awaited");
     if (!started) return;
     fuzz::checkLine(editor.line());
-    fuzz::checkShown(rig, editor.line(), "the screen shows the text while it is edited");
+    if (!outputRedirected) fuzz::checkShown(rig, editor.line(), "the screen shows the text while it is edited");
   };
   started = true;
   bool broke = false;
@@ -123,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     broke = true;  // a Break: "*Break*" has been written after the text
   }
   fuzz::checkLine(editor.line());
-  if (!broke) fuzz::checkShown(rig, editor.line(), "the text returned is what the screen shows");
+  if (!broke && !outputRedirected) fuzz::checkShown(rig, editor.line(), "the text returned is what the screen shows");
   GQ_FUZZ_CHECK(text.empty() || text.str() == editor.line().text, "the text returned is the edited text");
   return 0;
 }

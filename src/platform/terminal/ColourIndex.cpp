@@ -6,7 +6,6 @@
 #include "platform/Palette.h"
 
 namespace gq::platform {
-namespace {
 
 std::uint32_t xtermRgb(int index) {
   if (index >= 232) {
@@ -17,6 +16,8 @@ std::uint32_t xtermRgb(int index) {
   const int i = index - 16;
   return kLevels[i / 36] << 16 | kLevels[i / 6 % 6] << 8 | kLevels[i % 6];
 }
+
+namespace {
 
 long distance(std::uint32_t a, std::uint32_t b) {
   long d = 0;

@@ -114,7 +114,7 @@ TEST(RoundToSegment, HalvesToEvenAndTheSixteenBitRange) {
   for (const auto& [value, segment] : cases) {
     SCOPED_TRACE(value);
     if (segment < 0) {
-      EXPECT_EQ(errorOf([&] { roundToSegment(value); }), err::Overflow);
+      EXPECT_EQ(errorOf([value = value] { roundToSegment(value); }), err::Overflow);
     } else {
       EXPECT_EQ(roundToSegment(value), segment);
     }

@@ -368,6 +368,7 @@ void CursesTerminal::decodeKeyCode(int code) {
     case KEY_SIC: key = blockKey(BlockKey::Ins, kShift); break;
     case KEY_SDC: key = blockKey(BlockKey::Del, kShift); break;
     case KEY_BTAB: key = KeyEvent::extended(scan::ShiftTab); break;
+    case KEY_SUSPEND: key = KeyEvent::character(26); break;  // Ctrl-Z, where terminfo names it (linux)
     case KEY_BACKSPACE: key = KeyEvent::character(8); break;
     case KEY_ENTER: key = KeyEvent::character(13); break;
     case KEY_BREAK: key = KeyEvent::breakKey(); break;

@@ -84,7 +84,7 @@ class Rig {
       settle();
       if (::write(master_, "x", 1) != 1) std::abort();
     });
-    terminal->waitForKey();
+    terminal->waitForKey(std::nullopt);
     key.join();
     terminal->pollKey();
     return settle() - before;

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "RunLengthBound.h"
 
@@ -32,9 +33,13 @@ class PtyScreen {
   PtyScreen& operator=(const PtyScreen&) = delete;
 
   void feed(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
-  // Reads from the terminal's master side until `bytes` have come.
-  void readFrom(int master, std::size_t bytes) {
+  // Reads from the terminal's master side until `bytes` have come. With
+  // answering, a request for the device attributes is answered at once, as
+  // terminals do.
+  void readFrom(int master, std::size_t bytes, bool answering = false) {
+    static constexpr std::string_view kAttributesRequest = "\033[c", kAttributes = "\033[?62;22c";
     char buffer[65536];
+    std::string tail;  // the end of what came, where a request may have begun
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     for (std::size_t got = 0; got < bytes;) {
       pollfd p{master, POLLIN, 0};
@@ -44,6 +49,13 @@ class PtyScreen {
         if (got == 0) firstByteAt = std::chrono::steady_clock::now();
         vterm_input_write(vt_, buffer, static_cast<std::size_t>(n));
         got += static_cast<std::size_t>(n);
+        if (answering) {
+          tail.append(buffer, static_cast<std::size_t>(n));
+          if (tail.find(kAttributesRequest) != std::string::npos &&
+              write(master, kAttributes.data(), kAttributes.size()) != static_cast<ssize_t>(kAttributes.size()))
+            std::abort();
+          tail.erase(0, tail.size() > 2 ? tail.size() - 2 : 0);
+        }
       } else if (std::chrono::steady_clock::now() > deadline) {
         std::abort();
       }

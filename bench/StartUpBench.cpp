@@ -27,7 +27,8 @@ double median(std::vector<double> values) {
 
 // The bytes up to the whole intro are learnt first, untimed, by waiting for
 // the screen itself; each timed start then reads that many, and `cat` of the
-// same screen is started and timed the same way right after it.
+// same screen is started and timed the same way right after it. The terminal
+// answers the program's question about it at once, as terminals do.
 void BM_StartUpToTheIntro(benchmark::State& state) {
   gq::test::TempDir dir;
   const gq::test::ScreenData intro = gq::bench::drawnScene(1);
@@ -36,7 +37,9 @@ void BM_StartUpToTheIntro(benchmark::State& state) {
   shown.text(19, 27, "Press Any Key to Continue", 0x06);
   std::size_t bytes = 0;
   {
-    gq::test::PtySession s(dir.path());
+    gq::test::PtyOptions options;
+    options.answers = gq::test::Answers::Attributes;
+    gq::test::PtySession s(dir.path(), options);
     if (!s.waitFor([&] { return gq::test::pageShown(s, shown); })) std::abort();
     s.settle();
     bytes = s.output().size();
@@ -49,7 +52,7 @@ void BM_StartUpToTheIntro(benchmark::State& state) {
     Clock::time_point start = Clock::now();
     const pid_t viewer = gq::bench::startViewer(dir.path(), &master);
     gq::bench::PtyScreen screen;
-    screen.readFrom(master, bytes);
+    screen.readFrom(master, bytes, true);
     const double seconds = secondsSince(start);
     state.SetIterationTime(seconds);
     starts.push_back(seconds);

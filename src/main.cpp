@@ -15,7 +15,10 @@
 #include "platform/headless/HeadlessTerminal.h"
 #include "platform/posix/PosixFiles.h"
 #include "platform/posix/PosixStreams.h"
+#include "platform/raster/PsfFont.h"
 #include "platform/terminal/CursesTerminal.h"
+#include "platform/window/SdlWindow.h"
+#include "platform/window/WindowStreams.h"
 #include "runtime/RunTime.h"
 #include "runtime/errors/ErrorNumbers.h"
 #include "viewer/Viewer.h"
@@ -40,6 +43,11 @@ std::unique_ptr<gq::platform::Terminal> openTerminal(const gq::platform::Streams
     }
   }
   return std::make_unique<gq::platform::HeadlessTerminal>();
+}
+
+std::unique_ptr<gq::platform::Terminal> openWindow(const std::string& font) {
+  using namespace gq::platform;
+  return std::make_unique<SdlWindow>(loadPsfFont(font.empty() ? kDefaultFontPath : font));
 }
 
 std::string shownFolder(const std::string& folder) {
@@ -77,18 +85,28 @@ int main(int argc, char** argv) {
     return 2;
   }
   gq::platform::installEndSignals();
-  gq::platform::PosixStreams streams;
-  std::unique_ptr<gq::platform::Terminal> terminal = openTerminal(streams);
+  gq::platform::PosixStreams posixStreams;
+  gq::platform::WindowStreams windowStreams;
+  gq::platform::Streams& streams = line.window ? static_cast<gq::platform::Streams&>(windowStreams) : posixStreams;
+  std::unique_ptr<gq::platform::Terminal> terminal;
+  try {
+    terminal = line.window ? openWindow(line.font) : openTerminal(streams);
+  } catch (const std::exception& e) {  // a font or a window that cannot be had
+    std::fprintf(stderr, "glimmerquill: %s\n", printable(e.what()).c_str());
+    return 2;
+  }
   const bool drawnInAscii = dynamic_cast<gq::platform::CursesTerminal*>(terminal.get()) != nullptr &&
                             std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0;
 
   std::string escaped;
   std::optional<gq::RuntimeError> noIntro;
+  std::string unseenReport;
   try {
     gq::RunTime runTime(*terminal, streams, host);
     gq::Viewer viewer(runTime.services);
     viewer.run();
     noIntro = viewer.startUpFailure();
+    unseenReport = viewer.unseenReport();
   } catch (const std::exception& e) {
     escaped = e.what();
   } catch (...) {
@@ -98,6 +116,7 @@ int main(int argc, char** argv) {
   terminal->restore();
   if (!escaped.empty()) std::fprintf(stderr, "glimmerquill: ended by %s\n", printable(escaped).c_str());
   if (noIntro) sayWhyNoIntro(*noIntro, line.folder);
+  if (!unseenReport.empty()) std::fprintf(stderr, "%s\n", printable(unseenReport).c_str());
   if (drawnInAscii)
     std::fprintf(stderr,
                  "glimmerquill: the locale is not UTF-8, so the pictures were drawn with ASCII look-alikes; "

@@ -1,16 +1,18 @@
-// Draws the bundled demo folder: the intro picture, and each story of the
-// sources folder from its readable page sources.
-// Usage: make-demo SOURCES OUTPUT
-#include <cctype>
+// Draws the pictures of the bundled demo as ANSI art: the intro, and a page
+// of a story from its readable source. The build makes them into pages with
+// gql make, and the stories' descriptors with gql new.
+// Usage: make-demo intro OUT.ANS | make-demo page SOURCE.txt OUT.ANS
+#include <algorithm>
 #include <cstdint>
-#include <optional>
-#include <stdexcept>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "gql/AnsiWriter.h"
 #include "platform/Glyphs.h"
 #include "platform/Utf8.h"
 #include "runtime/files/ImageFormat.h"
@@ -63,8 +65,14 @@ class Canvas {
     put(row + height - 1, column + width - 1, 0xBC, a);
   }
 
-  void save(const std::filesystem::path& path) const {
-    std::ofstream(path, std::ios::binary) << gq::encodeScreen(std::span<const std::uint8_t, gq::kScreenBytes>(cells_));
+  // The picture as ANSI art, for gql make.
+  void save(const std::filesystem::path& path, const std::string& title) const {
+    gq::gql::PageCells cells{};
+    std::copy(cells_.begin(), cells_.end(), cells.begin());
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out << gq::gql::pageAsAnsi(cells, title, "");
+    if (!out.flush()) throw std::runtime_error(path.string() + ": cannot write it");
   }
 
  private:
@@ -140,37 +148,21 @@ Canvas page(const std::filesystem::path& source) {
   return c;
 }
 
-// A story folder: descriptor.txt holds the page letter and the page suffix on
-// two lines; each other .txt file is the page of that key.
-void makeStory(const std::filesystem::path& folder, const std::filesystem::path& out) {
-  std::ifstream in(folder / "descriptor.txt");
-  std::string letter, suffix;
-  std::getline(in, letter);
-  std::getline(in, suffix);
-  if (letter.empty() || suffix.empty()) throw std::runtime_error((folder / "descriptor.txt").string() + ": two lines wanted");
-  std::string story = folder.filename().string();
-  for (char& ch : story) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  std::ofstream(out / (story + ".\xFF"), std::ios::binary) << letter << "\r\n" << suffix << "\r\n";
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    const std::filesystem::path source = entry.path();
-    if (source.extension() != ".txt" || source.filename() == "descriptor.txt") continue;
-    page(source).save(out / (source.stem().string() + suffix));
-  }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: make-demo SOURCES OUTPUT\n");
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (!((mode == "intro" && argc == 3) || (mode == "page" && argc == 4))) {
+    std::fprintf(stderr, "usage: make-demo intro OUT.ANS | make-demo page SOURCE.txt OUT.ANS\n");
     return 2;
   }
   try {
-    const std::filesystem::path sources = argv[1], out = argv[2];
-    std::filesystem::create_directories(out);
-    intro().save(out / "INTRO.GQL");
-    for (const auto& entry : std::filesystem::directory_iterator(sources))
-      if (entry.is_directory()) makeStory(entry.path(), out);
+    if (mode == "intro") {
+      intro().save(argv[2], "Glimmerquill");
+    } else {
+      const std::filesystem::path source = argv[2];
+      page(source).save(argv[3], source.stem().string());
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make-demo: %s\n", e.what());
     return 1;

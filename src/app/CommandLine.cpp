@@ -2,10 +2,10 @@
 
 namespace gq::app {
 
-const char* const kUsage = "usage: glimmerquill [FOLDER] | --help | --version";
+const char* const kUsage = "usage: glimmerquill [--window [--font FILE]] [FOLDER] | --help | --version";
 
 const char* const kHelp =
-    "usage: glimmerquill [FOLDER]\n"
+    "usage: glimmerquill [--window [--font FILE]] [FOLDER]\n"
     "\n"
     "Shows the branching picture stories of FOLDER (the current folder when none\n"
     "is given): the intro picture INTRO.GQL, then a menu of the stories, then the\n"
@@ -14,25 +14,41 @@ const char* const kHelp =
     "On a page, the digits 1 to 9 take that branch, any other key the first one,\n"
     "% goes back a page and Q returns to the menu. Q at the menu's prompt ends.\n"
     "\n"
-    "  --help     show this text\n"
-    "  --version  show the version\n";
+    "  --window     show the pages in a window of their own, in the PC's font\n"
+    "  --font FILE  the window's font: a PSF font of 256 glyphs of 8x16\n"
+    "               (default /usr/share/consolefonts/default8x16.psf.gz)\n"
+    "  --help       show this text\n"
+    "  --version    show the version\n";
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine line;
-  if (arguments.empty()) return line;
-  if (arguments.size() == 1) {
-    const std::string& a = arguments[0];
-    if (a == "--help" || a == "-h") line.action = CommandLine::Action::Help;
-    else if (a == "--version") line.action = CommandLine::Action::Version;
-    else if (a.empty() || a[0] == '-') line.action = CommandLine::Action::Usage;
-    else line.folder = a;
+  if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
+    line.action = CommandLine::Action::Help;
     return line;
   }
-  if (arguments.size() == 2 && arguments[0] == "--" && !arguments[1].empty()) {
-    line.folder = arguments[1];
+  if (arguments.size() == 1 && arguments[0] == "--version") {
+    line.action = CommandLine::Action::Version;
     return line;
   }
-  line.action = CommandLine::Action::Usage;
+  bool haveFolder = false, haveFont = false, optionsDone = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& a = arguments[i];
+    if (!optionsDone && a == "--") {
+      optionsDone = true;
+    } else if (!optionsDone && a == "--window") {
+      line.window = true;
+    } else if (!optionsDone && a == "--font" && i + 1 < arguments.size() && !arguments[i + 1].empty()) {
+      line.font = arguments[++i];
+      haveFont = true;
+    } else if (a.empty() || haveFolder || (!optionsDone && a[0] == '-')) {
+      line.action = CommandLine::Action::Usage;
+      return line;
+    } else {
+      line.folder = a;
+      haveFolder = true;
+    }
+  }
+  if ((haveFont && !line.window) || (optionsDone && !haveFolder)) line.action = CommandLine::Action::Usage;
   return line;
 }
 

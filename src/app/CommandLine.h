@@ -8,6 +8,8 @@ struct CommandLine {
   enum class Action { Run, Help, Version, Usage };
   Action action = Action::Run;
   std::string folder = ".";  // the story folder: drive C:
+  bool window = false;       // an own window instead of the terminal
+  std::string font;          // the window's PSF font; empty: the default
 };
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments);

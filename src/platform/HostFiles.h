@@ -11,12 +11,20 @@ namespace gq::platform {
 
 // What the host reports when a file operation fails.
 enum class FileFailure {
-  FileNotFound,
-  PathNotFound,
-  AccessDenied,
-  LockConflict,
-  DeviceIO,
+  FileNotFound,  // no such file, and every failure without a kind of its own
+  PathNotFound,  // a folder on the path does not exist
+  AccessDenied,  // the entry exists but may not be read (a folder, no permission)
   NoSuchDrive,
+  // Device-level failures.
+  LockConflict,    // a sharing or lock violation
+  WriteProtected,
+  UnknownUnit,     // a unit that the device's driver does not know
+  DriveNotReady,
+  UnknownMedium,   // a medium of a kind that the drive does not know
+  OutOfPaper,
+  WriteFault,
+  DeviceNotReady,  // a character device that is not ready
+  DeviceIO,        // any other device-level failure
 };
 
 enum class Sharing { Ordinary, DenyWrite };
@@ -35,6 +43,8 @@ struct DirectoryEntry {
 
 template <typename T>
 using HostResult = std::variant<T, FileFailure>;
+// The failure of an operation that gives nothing else; none when it succeeded.
+using HostStatus = std::optional<FileFailure>;
 
 using FileHandle = int;
 
@@ -47,12 +57,15 @@ class HostFiles {
   // ("" at the root); none when the drive does not exist.
   virtual std::optional<std::string> currentDirectory(char drive) const = 0;
   virtual HostResult<FileHandle> openForReading(std::string_view qualifiedName, Sharing sharing) = 0;
-  // Reads up to size bytes; 0 at the end of the file.
+  // Reads up to size bytes; 0 at the end of the file. A failed read may
+  // have filled part of `into`.
   virtual HostResult<std::size_t> read(FileHandle handle, std::uint8_t* into, std::size_t size) = 0;
-  virtual void close(FileHandle handle) = 0;
+  // The handle is released even when closing reports a failure.
+  [[nodiscard]] virtual HostStatus close(FileHandle handle) = 0;
   virtual bool isCharacterDevice(FileHandle handle) const = 0;
   // The entries of a directory, "." and ".." first in a subdirectory, then
   // sorted by name; hidden and system entries are included with their bits.
+  // A folder whose entries cannot be read fails with DeviceIO.
   virtual HostResult<std::vector<DirectoryEntry>> listDirectory(std::string_view qualifiedDirectory) = 0;
   virtual std::uint64_t freeSpace(char drive) const = 0;
 };

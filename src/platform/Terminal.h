@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 
 #include "platform/Cells.h"
 
@@ -31,6 +32,8 @@ struct KeyEvent {
   static KeyEvent endOfInput() { return {Kind::EndOfInput, {0, 0}, 0}; }
   bool isEndOfInput() const { return kind == Kind::EndOfInput; }
   bool isBreak() const { return kind == Kind::Break; }
+  // The key's one or two bytes (none for a Break or the end of input).
+  std::string_view text() const { return {reinterpret_cast<const char*>(bytes), length}; }
   bool operator==(const KeyEvent&) const = default;
 };
 
@@ -41,10 +44,13 @@ class Terminal {
   // Makes the 80x25 cells and the cursor visible; sends only what changed.
   virtual void present(VisibleCells cells, const CursorState& cursor) = 0;
   virtual void beep() = 0;
-  // The oldest waiting key, without waiting.
+  // The oldest waiting key, without waiting; the end of input once the
+  // terminal has gone or the end was requested.
   virtual std::optional<KeyEvent> pollKey() = 0;
-  // Blocks until pollKey has a key to give (never spins).
-  virtual void waitForKey() = 0;
+  // Blocks until pollKey has something to give or, when a descriptor is
+  // given, until that can be read; the display is kept up meanwhile (blink,
+  // resize). Never spins.
+  virtual void waitForKey(std::optional<int> orReadable) = 0;
   virtual void pause(std::chrono::milliseconds length) = 0;
   virtual void flushKeys() = 0;
   // Leaves the terminal as it was found; called once, at the end.
@@ -60,6 +66,11 @@ class Streams {
   virtual void writeOut(std::span<const std::uint8_t> bytes) = 0;
   // The next byte of standard input (blocking); none at its end.
   virtual std::optional<std::uint8_t> readIn() = 0;
+  // Whether readIn has a byte, or the end, to give at once; never waits.
+  virtual bool inputReady() = 0;
+  // Standard input's descriptor, for a wait to watch beside the keyboard;
+  // none when there is nothing to watch.
+  virtual std::optional<int> inputDescriptor() const = 0;
 };
 
 }  // namespace gq::platform

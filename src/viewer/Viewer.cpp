@@ -15,7 +15,7 @@ void Viewer::run() {
     });
     for (;;) next = guarded([this, next] { return runAt(next); });
   } catch (const ProgramEnd& end) {
-    finish(end.keyWait);
+    finish(end);
   }
 }
 
@@ -45,10 +45,7 @@ void Viewer::startUp() {
 
 void Viewer::waitForKey() {
   StretchScope inWait(stretch::WaitForKey);
-  Console& console = services_.console;
-  ByteString key;
-  while ((key = console.readKey()).empty()) console.awaitKey();
-  assignString(state_.lastKey, key);
+  assignString(state_.lastKey, services_.console.nextKey().text());
 }
 
 void Viewer::installRecovery(std::function<ResumePoint()> step) { recovery_.step = std::move(step); }
@@ -101,7 +98,7 @@ ResumePoint Viewer::guarded(const std::function<ResumePoint()>& step) {
 
 void Viewer::notCaught(const RuntimeError& error) { reportFatalError(error, services_.console); }
 
-void Viewer::finish(bool keyWait) {
+void Viewer::finish(const ProgramEnd& end) {
   recovery_.pendingError.reset();
   try {
     services_.endSteps.run();
@@ -110,10 +107,11 @@ void Viewer::finish(bool keyWait) {
   }
   Console& console = services_.console;
   try {
-    if (keyWait) keyWaitAfterReport(console);
+    if (end.keyWait) keyWaitAfterReport(console);
   } catch (const ProgramEnd&) {
     // Input ended during the key wait.
   }
+  if (end.keyWait && console.inputRedirected() && !console.outputRedirected()) unseenReport_ = end.report;
   console.endConsole();
 }
 

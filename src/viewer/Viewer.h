@@ -50,6 +50,9 @@ class Viewer {
   void run();
   // The error that ended the program at start-up (the intro could not be shown), if any.
   const std::optional<RuntimeError>& startUpFailure() const { return startUpFailure_; }
+  // A report shown on the display with no key wait after it (standard input
+  // redirected): the end of the program would wipe it before it is read.
+  const std::string& unseenReport() const { return unseenReport_; }
 
   const ViewerState& state() const { return state_; }
 
@@ -69,12 +72,13 @@ class Viewer {
   // Runs one step of the flow; a caught error goes to the recovery step.
   ResumePoint guarded(const std::function<ResumePoint()>& step);
   [[noreturn]] void notCaught(const RuntimeError& error);
-  void finish(bool keyWait);
+  void finish(const ProgramEnd& end);
 
   Services& services_;
   ViewerState state_;
   RecoveryState recovery_;
   std::optional<RuntimeError> startUpFailure_;
+  std::string unseenReport_;
 };
 
 }  // namespace gq

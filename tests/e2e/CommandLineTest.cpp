@@ -55,18 +55,20 @@ Result run(const std::vector<std::string>& arguments, const std::filesystem::pat
 TEST(CommandLine, HelpVersionAndUsage) {
   const Result help = run({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("usage: glimmerquill [FOLDER]\n", 0), 0u);
+  EXPECT_EQ(help.out.rfind("usage: glimmerquill [--window [--font FILE]] [FOLDER]\n", 0), 0u);
+  EXPECT_NE(help.out.find("--window"), std::string::npos);
   EXPECT_NE(help.out.find("--version"), std::string::npos);
   const Result version = run({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("glimmerquill ", 0), 0u);
   for (const std::vector<std::string>& wrong :
-       {std::vector<std::string>{"--colour"}, {"a", "b"}, {"-x"}, {""}}) {
-    SCOPED_TRACE(wrong.size());
+       {std::vector<std::string>{"--colour"}, {"a", "b"}, {"-x"}, {""}, {"--"}, {"--font", "F.PSF"},
+        {"--window", "--font"}, {"--window", "a", "b"}, {"--help", "--window"}}) {
+    SCOPED_TRACE(testing::PrintToString(wrong));
     const Result r = run(wrong);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "usage: glimmerquill [FOLDER] | --help | --version\n");
+    EXPECT_EQ(r.err, "usage: glimmerquill [--window [--font FILE]] [FOLDER] | --help | --version\n");
   }
 }
 
@@ -92,6 +94,29 @@ TEST(CommandLine, TheFolderArgumentIsDriveC) {
   ASSERT_TRUE(s.waitForText(1, 1, "FOLDER INTRO"));
   EXPECT_EQ(leaveAndQuit(s, "x"), 0);
   EXPECT_NE(s.output().find("SAGA    ."), std::string::npos);
+}
+
+}  // namespace
+}  // namespace gq::test
+
+namespace gq::test {
+namespace {
+
+TEST(CommandLine, WithoutAUtf8LocaleTheLookAlikesAreNamedAfterTheEnd) {
+  TempDir dir;
+  ScreenData intro(' ', 0x07);
+  intro.text(1, 1, "PLAIN", 0x0F);
+  intro.put(2, 1, 0xDB, 0x0F);  // a full block: '#' without UTF-8
+  dir.write("INTRO.GQL", screenImage(intro.bytes));
+  PtyOptions options;
+  options.environment = {{"LC_ALL", "C"}};
+  PtySession s(dir.path(), options);
+  ASSERT_TRUE(s.waitForText(1, 1, "PLAIN"));
+  EXPECT_TRUE(s.waitForText(2, 1, "#"));
+  ASSERT_EQ(leaveAndQuit(s, "x"), 0);
+  EXPECT_NE(s.output().find("glimmerquill: the locale is not UTF-8, so the pictures were drawn with ASCII look-alikes; "
+                            "run with LC_ALL=C.UTF-8 for the real glyphs"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -122,18 +122,7 @@ TEST(Intro, TerminalModesAndCursorRestoredAfterExit) {
   ASSERT_TRUE(captionShown(s));
   EXPECT_TRUE(s.altScreen());
   ASSERT_EQ(leaveAndQuit(s, "x"), 0);
-  EXPECT_FALSE(s.altScreen());
-  EXPECT_TRUE(s.cursorVisible());
-  const int slave = open(ptsname(s.masterFd()), O_RDWR | O_NOCTTY);
-  ASSERT_GE(slave, 0);
-  termios modes{};
-  ASSERT_EQ(tcgetattr(slave, &modes), 0);
-  close(slave);
-  EXPECT_TRUE(modes.c_lflag & ICANON);
-  EXPECT_TRUE(modes.c_lflag & ECHO);
-  EXPECT_TRUE(modes.c_lflag & ISIG);
-  EXPECT_TRUE(modes.c_iflag & ICRNL);
-  EXPECT_TRUE(modes.c_oflag & OPOST);
+  expectRestored(s);
 }
 
 TEST(Intro, CentredInALargerTerminal) {

@@ -133,6 +133,119 @@ TEST(PromptTyping, KeySequencesOfEachTerminalType) {
   }
 }
 
+// What a terminal sends besides keys (reports, replies, mouse events) never
+// types into the answer, whatever prefix of it the terminal type names a key.
+TEST(PromptTyping, EscapeSequencesThatNameNoKeyAreDroppedWhole) {
+  const std::pair<const char*, std::string> sequences[] = {
+      {"a CSI of 40 bytes", "\033[" + std::string(37, '9') + "z"},
+      {"an OSC ended by BEL", "\033]0;a title\a"},
+      {"an OSC ended by ST", "\033]2;another title\033\\"},
+      {"a DCS", "\033P1$r0;1m\033\\"},
+      {"an APC", "\033_Gi=1;OK\033\\"},
+      {"an SGR mouse press and release", "\033[<0;12;5M\033[<0;12;5m"},
+      {"an X10 mouse report", "\033[M #%"},
+  };
+  for (const char* term : {"xterm-256color", "screen"}) {
+    SCOPED_TRACE(term);
+    Folder f;
+    PtySession s(f.dir.path(), 25, 80, term);
+    ASSERT_TRUE(atPrompt(s));
+    const std::size_t before = s.output().size();
+    s.send("ab");
+    ASSERT_TRUE(s.waitForText(6, 50, "ab"));
+    for (const auto& [name, bytes] : sequences) s.send(bytes);
+    s.send("cd");
+    EXPECT_TRUE(s.waitForText(6, 50, "abcd" + std::string(27, ' '))) << s.text(6, 50, 31);
+    // Once more with everything in one write, the keys close behind each sequence.
+    s.send("\033");
+    ASSERT_TRUE(s.waitForText(6, 50, "    "));
+    std::string all = "ab";
+    for (const auto& [name, bytes] : sequences) all += bytes + "-";
+    s.send(all + "cd");
+    EXPECT_TRUE(s.waitForText(6, 50, "ab-------cd" + std::string(20, ' '))) << s.text(6, 50, 31);
+    EXPECT_EQ(s.output().find('\a', before), std::string::npos);  // no refused key among them
+    EXPECT_EQ(eraseAndQuit(s), 0);
+  }
+}
+
+// Alt with a key is ESC and the key; ESC alone is Esc, even where a key
+// could start a sequence.
+TEST(PromptTyping, EscapeAloneAndAltKeys) {
+  Folder f;
+  PtySession s(f.dir.path());
+  ASSERT_TRUE(atPrompt(s));
+  const std::size_t before = s.output().size();
+  s.send("abc");
+  ASSERT_TRUE(s.waitForText(6, 50, "abc"));
+  s.send("\033");  // Esc erases the answer
+  ASSERT_TRUE(s.waitForText(6, 50, "   "));
+  s.send("x");
+  ASSERT_TRUE(s.waitForText(6, 50, "x"));
+  s.send("\033x");  // Alt-X: refused with a beep, nothing typed
+  EXPECT_TRUE(s.waitFor([&] { return s.output().find('\a', before) != std::string::npos; }));
+  const std::size_t afterAltX = s.output().size();
+  s.send("\033P");  // Alt-Shift-P, which could start a DCS: a beep too
+  EXPECT_TRUE(s.waitFor([&] { return s.output().find('\a', afterAltX) != std::string::npos; }));
+  s.send("y");
+  EXPECT_TRUE(s.waitForText(6, 50, "xy "));
+  s.send("\033\033[<0;12;5Mz");  // Esc, then a mouse report right behind it
+  EXPECT_TRUE(s.waitForText(6, 50, "z         ")) << s.text(6, 50, 10);
+  EXPECT_EQ(eraseAndQuit(s), 0);
+}
+
+// Standard input a pipe that is written slowly: each character is shown as it
+// comes, and the display keeps blinking and follows a resize meanwhile.
+TEST(PromptTyping, SlowRedirectedInputIsShownAsItComes) {
+  Folder f;
+  ScreenData intro(' ', 0x07);
+  intro.text(3, 10, "STAR", 0x8E);
+  f.dir.write("INTRO.GQL", screenImage(intro.bytes));
+  PtyOptions options;
+  options.stdinPipe = true;
+  PtySession s(f.dir.path(), options);
+  ASSERT_TRUE(s.waitForText(19, 27, "Press Any Key to Continue"));
+  EXPECT_TRUE(s.waitFor([&] { return s.text(3, 10, 4) == "    "; }, std::chrono::seconds(2)));
+  EXPECT_TRUE(s.waitFor([&] { return s.text(3, 10, 4) == "STAR"; }, std::chrono::seconds(2)));
+  s.resize(27, 84);
+  EXPECT_TRUE(s.waitForText(20, 29, "Press Any Key to Continue"));
+  s.writeInput("x");
+  ASSERT_TRUE(s.waitForText(7, 32, "Enter Story to Run? "));
+  const std::string answer = "slowly";
+  for (std::size_t i = 0; i < answer.size(); ++i) {
+    s.writeInput(answer.substr(i, 1));
+    ASSERT_TRUE(s.waitForText(7, 52, answer.substr(0, i + 1))) << i;
+  }
+  s.closeInput();
+  EXPECT_EQ(s.waitExit(), 0);
+}
+
+// The terminal going away ends the program, even when the hang-up signal
+// never arrives.
+TEST(PromptTyping, HangUpEndsTheProgramWhateverTheSignalDoes) {
+  enum class Where { Intro, Prompt, PromptWithPipedInput };
+  for (HangUpSignal hangUp : {HangUpSignal::Default, HangUpSignal::Ignored, HangUpSignal::Blocked}) {
+    for (Where where : {Where::Intro, Where::Prompt, Where::PromptWithPipedInput}) {
+      SCOPED_TRACE(testing::Message() << "signal " << static_cast<int>(hangUp) << ", at " << static_cast<int>(where));
+      Folder f;
+      PtyOptions options;
+      options.hangUp = hangUp;
+      options.stdinPipe = where == Where::PromptWithPipedInput;
+      PtySession s(f.dir.path(), options);
+      ASSERT_TRUE(s.waitForText(19, 27, "Press Any Key to Continue"));
+      if (where == Where::Prompt) {
+        ASSERT_TRUE(atPrompt(s));
+      }
+      if (where == Where::PromptWithPipedInput) {
+        s.writeInput("x");
+        ASSERT_TRUE(s.waitForText(6, 30, "Enter Story to Run? "));
+      }
+      s.settle();
+      s.hangUp();
+      EXPECT_EQ(s.waitExit(), 0);
+    }
+  }
+}
+
 TEST(PromptTyping, KeysTypedAheadAreKeptInOrder) {
   Folder f;
   PtySession s(f.dir.path());
@@ -152,6 +265,23 @@ TEST(PromptTyping, TerminationSignalEndsAndRestoresTheTerminal) {
   EXPECT_EQ(s.waitExit(), 0);
   EXPECT_FALSE(s.altScreen());
   EXPECT_TRUE(s.cursorVisible());
+}
+
+}  // namespace
+}  // namespace gq::test
+
+namespace gq::test {
+namespace {
+
+TEST(PromptTyping, AReportNobodyCouldSeeIsRepeatedAfterTheEnd) {
+  TempDir dir;
+  dir.write("INTRO.GQL", screenImage(ScreenData(' ', 0x07).bytes));
+  const std::filesystem::path keys = dir.write("keys.txt", "xstory\x03");
+  PtySession s(dir.path(), 25, 80, "xterm-256color", keys);
+  EXPECT_EQ(s.waitExit(), 0);
+  ASSERT_EQ(s.altScreenAtExit().size(), 25u);
+  EXPECT_EQ(s.altScreenAtExit()[5].substr(29, 32), "Enter Story to Run? story*Break*");
+  EXPECT_TRUE(s.waitForText(1, 1, "*Break*"));  // on standard error, after the terminal is restored
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gq::test {
@@ -19,9 +20,45 @@ struct Cell {
   bool blink = false;
 };
 
+// How the child's hang-up signal is set before the binary starts.
+enum class HangUpSignal { Default, Ignored, Blocked };
+
+// What the emulated terminal answers when the program asks about it.
+enum class Answers {
+  None,        // nothing, as libvterm alone (its own replies never reach the program)
+  Attributes,  // the primary device attributes only, as a terminal of the last decade
+  Kitty,       // the kitty keyboard protocol's flags, then the device attributes
+  Xterm,       // xterm's name and version, then its device attributes
+};
+
+// A change of the key reporting the program sent (a kitty keyboard push, pop
+// or set, or xterm's modifyOtherKeys) and the screen it came on.
+struct KeyboardModeChange {
+  std::string sequence;
+  bool onAltScreen = false;
+};
+
+struct PtyOptions {
+  int rows = 25;
+  int columns = 80;
+  std::string term = "xterm-256color";
+  // Standard input read from this file instead of the terminal.
+  std::filesystem::path stdinFile;
+  // Standard input a pipe that writeInput feeds instead of the terminal.
+  bool stdinPipe = false;
+  // Standard output to this file.
+  std::filesystem::path stdoutFile;
+  HangUpSignal hangUp = HangUpSignal::Default;
+  std::vector<std::string> arguments;
+  // Set in the child's environment after TERM and LC_ALL.
+  std::vector<std::pair<std::string, std::string>> environment;
+  Answers answers = Answers::None;
+};
+
 // The real binary in a pseudo-terminal, its output fed to libvterm.
 class PtySession {
  public:
+  PtySession(const std::filesystem::path& directory, const PtyOptions& options);
   // With stdinFile, standard input is read from that file instead of the
   // terminal; with stdoutFile, standard output goes to that file.
   PtySession(const std::filesystem::path& directory, int rows = 25, int columns = 80,
@@ -31,7 +68,13 @@ class PtySession {
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
 
+  // Bytes typed at the terminal.
   void send(const std::string& bytes);
+  // Bytes written to the standard input pipe (stdinPipe), and its end.
+  void writeInput(const std::string& bytes);
+  void closeInput();
+  // Closes the terminal's master side, as a terminal window that is closed.
+  void hangUp();
   void signal(int number) const;
   void resize(int rows, int columns);
   // Reads output until the condition holds or the deadline passes.
@@ -53,6 +96,7 @@ class PtySession {
   int cursorShape() const { return cursorShape_; }
   bool altScreen() const { return altScreen_; }
   const std::string& output() const { return output_; }
+  const std::vector<KeyboardModeChange>& keyboardModeChanges() const { return keyboardModes_; }
   // The rows of the alternate screen just before the program left it; empty
   // until it has.
   const std::vector<std::string>& altScreenAtExit() const { return altScreenAtExit_; }
@@ -63,10 +107,13 @@ class PtySession {
 
  private:
   bool pump(std::chrono::milliseconds wait);
+  void answerQueries();
   void feed(const char* bytes, std::size_t length);
   static int onTermProp(VTermProp prop, VTermValue* value, void* self);
 
   int master_ = -1;
+  int inputPipe_ = -1;
+  std::string heldBack_;  // an incomplete UTF-8 or control sequence at the end of a read
   pid_t child_ = -1;
   std::optional<int> status_;
   int rows_, columns_;
@@ -77,6 +124,9 @@ class PtySession {
   int cursorShape_ = 0;
   std::string output_;
   std::vector<std::string> altScreenAtExit_;
+  Answers answers_;
+  std::size_t answeredUpTo_ = 0;  // of the output, what the answering has looked at
+  std::vector<KeyboardModeChange> keyboardModes_;
 };
 
 // The emulator's colour as an xterm-256 palette index (-1 when not indexed).

@@ -1,4 +1,9 @@
 #pragma once
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <optional>
 #include <string>
 
@@ -34,6 +39,22 @@ inline std::optional<int> leaveAndQuit(PtySession& s, const std::string& key, in
 // once it shows. Tests that look further down wait for what they expect there.
 inline bool captionShown(PtySession& s, int originRow = 0, int originColumn = 0) {
   return s.waitForText(19 + originRow, 27 + originColumn, "Press Any Key to Continue");
+}
+
+// The terminal as the shell had it: main screen, cursor shown, line modes.
+inline void expectRestored(const PtySession& s) {
+  EXPECT_FALSE(s.altScreen());
+  EXPECT_TRUE(s.cursorVisible());
+  const int slave = open(ptsname(s.masterFd()), O_RDWR | O_NOCTTY);
+  ASSERT_GE(slave, 0);
+  termios modes{};
+  ASSERT_EQ(tcgetattr(slave, &modes), 0);
+  close(slave);
+  EXPECT_TRUE(modes.c_lflag & ICANON);
+  EXPECT_TRUE(modes.c_lflag & ECHO);
+  EXPECT_TRUE(modes.c_lflag & ISIG);
+  EXPECT_TRUE(modes.c_iflag & ICRNL);
+  EXPECT_TRUE(modes.c_oflag & OPOST);
 }
 
 // Whether every cell shows the page's glyph in its colours (no blinking cells).

@@ -93,16 +93,7 @@ TEST(StoryReading, QuitFromAPageAndThePromptRestoresTheTerminal) {
   ASSERT_EQ(s.waitExit(), 0);
   ASSERT_EQ(s.altScreenAtExit().size(), 25u);
   EXPECT_EQ(s.altScreenAtExit()[5], std::string(80, ' '));  // the prompt's row, cleared by Q
-  EXPECT_FALSE(s.altScreen());
-  EXPECT_TRUE(s.cursorVisible());
-  const int slave = open(ptsname(s.masterFd()), O_RDWR | O_NOCTTY);
-  ASSERT_GE(slave, 0);
-  termios modes{};
-  ASSERT_EQ(tcgetattr(slave, &modes), 0);
-  close(slave);
-  EXPECT_TRUE(modes.c_lflag & ICANON);
-  EXPECT_TRUE(modes.c_lflag & ECHO);
-  EXPECT_TRUE(modes.c_iflag & ICRNL);
+  expectRestored(s);
 }
 
 }  // namespace

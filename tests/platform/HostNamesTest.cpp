@@ -56,7 +56,7 @@ TEST(HostFiles, LookupMatchesCaseAndPrefersTheExactName) {
     ASSERT_TRUE(std::holds_alternative<FileHandle>(opened));
     std::uint8_t buffer[16];
     HostResult<std::size_t> n = files.read(std::get<FileHandle>(opened), buffer, sizeof buffer);
-    files.close(std::get<FileHandle>(opened));
+    EXPECT_EQ(files.close(std::get<FileHandle>(opened)), std::nullopt);
     ASSERT_TRUE(std::holds_alternative<std::size_t>(n));
     EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), std::get<std::size_t>(n)), c.content);
   }
@@ -71,7 +71,7 @@ TEST(HostFiles, ExactNameWinsOverAnotherCase) {
   ASSERT_TRUE(std::holds_alternative<FileHandle>(opened));
   std::uint8_t buffer[8];
   HostResult<std::size_t> n = files.read(std::get<FileHandle>(opened), buffer, sizeof buffer);
-  files.close(std::get<FileHandle>(opened));
+  EXPECT_EQ(files.close(std::get<FileHandle>(opened)), std::nullopt);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), std::get<std::size_t>(n)), "upper");
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/ScanCodes.h"
 #include "viewer/StoryFixture.h"
 #include "viewer/Viewer.h"
 
@@ -40,7 +41,7 @@ TEST(Pages, KeysChooseBranchesAndTheReaderStaysOnDeadEnds) {
       {"every key on a dead end", typed("2123456789x"), "A2"},
       {"letter, 0, Enter and blank are the default branch", typed("x0\r "), "A1111"},
       {"Esc, Backspace, Tab and Ctrl-C too", typed("\x1b\b\t\x03"), "A1111"},
-      {"an extended key too", {KeyEvent::extended(77)}, "A1"},
+      {"an extended key too", {KeyEvent::extended(platform::scan::Right)}, "A1"},
       {"Ctrl-Break does nothing on a page", {KeyEvent::breakKey()}, "A"},
       {"% goes back a page", typed("11%"), "A1"},
       {"% twice", typed("11%%"), "A"},

@@ -4,6 +4,8 @@
 #include "support/ScreenData.h"
 #include "viewer/StoryFixture.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include "viewer/Viewer.h"
 
@@ -120,6 +122,10 @@ TEST(StoryPrompt, DescriptorFailuresBringThePromptBackSilently) {
       {"the printer device", "lpt1:"},
       {"the pipe device", "pipe:"},
       {"another drive", "d:adv"},
+      {"a FIFO", "fifo"},
+      {"a link to the zero device", "zero"},
+      {"a link to a FIFO", "tofifo"},
+      {"a huge descriptor of blanks", "blanks"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -129,6 +135,10 @@ TEST(StoryPrompt, DescriptorFailuresBringThePromptBackSilently) {
     rig.dir.write("ONE.\xFF", "A\r\n");
     rig.dir.write("LF.\xFF", "A\n.GQL\n");
     rig.dir.write("EMPTY.\xFF", "");
+    rig.dir.write("BLANKS.\xFF", std::string(20'000'000, ' '));
+    ASSERT_EQ(mkfifo((rig.dir.path() / "FIFO.\xFF").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", rig.dir.path() / "ZERO.\xFF");
+    std::filesystem::create_symlink("FIFO.\xFF", rig.dir.path() / "TOFIFO.\xFF");
     rig.terminal.typingSpeed = true;
     rig.terminal.type("x" + c.answer + "\r");
     Viewer viewer(rig.services);
@@ -189,6 +199,30 @@ TEST(StoryPrompt, TheKeyboardDeviceReadsTheFieldsFromKeys) {
   viewer.run();
   EXPECT_EQ(viewer.state().pageSuffix.str(), ".GQL");
   EXPECT_EQ(viewer.state().pageKey.str(), "A3");
+}
+
+}  // namespace
+}  // namespace gq::test
+
+namespace gq::test {
+namespace {
+
+TEST(StoryPrompt, AReportWithNoKeyWaitIsKeptForAfterTheEnd) {
+  for (bool inputConsole : {true, false}) {
+    SCOPED_TRACE(inputConsole ? "keys from the terminal" : "input redirected");
+    Rig rig(true, inputConsole);
+    rig.dir.write("INTRO.GQL", screenImage(ScreenData(' ', 0x07).bytes));
+    if (inputConsole) {
+      rig.terminal.type("xab\x03");
+      rig.terminal.keysAfterFlush.push_back(platform::KeyEvent::character('k'));
+    } else {
+      rig.streams.input = "xab\x03";
+    }
+    Viewer viewer(rig.services);
+    viewer.run();
+    EXPECT_EQ(rig.row(6).substr(29, 29), "Enter Story to Run? ab*Break*");
+    EXPECT_EQ(viewer.unseenReport(), inputConsole ? "" : "*Break*");
+  }
 }
 
 }  // namespace

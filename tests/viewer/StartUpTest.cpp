@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "runtime/errors/ErrorNumbers.h"
+#include "platform/ScanCodes.h"
 #include "support/Rig.h"
 #include "support/ScreenData.h"
 #include "viewer/Viewer.h"
@@ -34,28 +36,39 @@ TEST(StartUp, IntroWithCaptionShownWhileTheKeyIsAwaited) {
 }
 
 TEST(StartUp, MissingOrShortIntroClearsAndEndsWithoutAWait) {
-  for (bool present : {false, true}) {
-    SCOPED_TRACE(present ? "short" : "missing");
-    Rig rig;
-    if (present) {
-      std::vector<std::uint8_t> data = ScreenData('@', 0x4F).bytes;
-      data.resize(100);
-      rig.dir.write("INTRO.GQL", screenImage(data, 4000));
+  for (bool present : {false, true})
+    for (bool outputConsole : {true, false}) {
+      SCOPED_TRACE(std::string(present ? "short" : "missing") + (outputConsole ? "" : ", output redirected"));
+      Rig rig(outputConsole);
+      if (present) {
+        std::vector<std::uint8_t> data = ScreenData('@', 0x4F).bytes;
+        data.resize(100);
+        rig.dir.write("INTRO.GQL", screenImage(data, 4000));
+      }
+      rig.terminal.type("x");
+      Viewer viewer(rig.services);
+      viewer.run();
+      EXPECT_EQ(rig.terminal.waits, 0);
+      EXPECT_EQ(rig.terminal.keys.size(), 1u);  // no key was taken
+      for (int r = 1; r <= 25; ++r) EXPECT_EQ(rig.trimmedRow(r), "") << r;
+      // Nothing is printed: redirected, the caption would have reached the stream.
+      EXPECT_EQ(rig.streams.output, "");
+      ASSERT_TRUE(viewer.startUpFailure().has_value());
+      EXPECT_EQ(viewer.startUpFailure()->number(), present ? err::BadFileMode : err::FileNotFound);
     }
-    rig.terminal.type("x");
-    Viewer viewer(rig.services);
-    viewer.run();
-    EXPECT_EQ(rig.terminal.waits, 0);
-    EXPECT_EQ(rig.terminal.keys.size(), 1u);  // no key was taken
-    for (int r = 1; r <= 25; ++r) EXPECT_EQ(rig.trimmedRow(r), "") << r;
-    EXPECT_EQ(rig.streams.output, "");
-  }
+}
+
+TEST(StartUp, RedirectedOutputTakesTheCaption) {
+  Rig rig(false);
+  rig.dir.write("INTRO.GQL", screenImage(ScreenData('#', 0x1E).bytes));
+  Viewer(rig.services).run();
+  EXPECT_EQ(rig.streams.output.substr(0, 27), "Press Any Key to Continue\r\n");
 }
 
 TEST(StartUp, TwoByteKeyEndsTheIntroWait) {
   Rig rig;
   rig.dir.write("INTRO.GQL", screenImage(ScreenData(' ', 0x07).bytes));
-  rig.terminal.press(platform::KeyEvent::extended(72));
+  rig.terminal.press(platform::KeyEvent::extended(platform::scan::Up));
   Viewer viewer(rig.services);
   viewer.run();
   EXPECT_EQ(viewer.state().lastKey, ByteString(std::string("\0H", 2)));

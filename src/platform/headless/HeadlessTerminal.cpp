@@ -1,5 +1,7 @@
 #include "platform/headless/HeadlessTerminal.h"
 
+#include <poll.h>
+
 #include <algorithm>
 
 namespace gq::platform {
@@ -18,9 +20,14 @@ std::optional<KeyEvent> HeadlessTerminal::pollKey() {
   return key;
 }
 
-void HeadlessTerminal::waitForKey() {
+void HeadlessTerminal::waitForKey(std::optional<int> orReadable) {
   ++waits;
   cursorsAtWaits.push_back(cursor);
+  if (orReadable) {
+    pollfd watched{*orReadable, POLLIN, 0};
+    poll(&watched, 1, -1);  // a signal ends it too
+    return;
+  }
   waitedSinceLastKey_ = true;
   if (keys.empty()) keys.push_back(KeyEvent::endOfInput());
 }

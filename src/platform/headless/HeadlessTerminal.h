@@ -15,8 +15,9 @@ class HeadlessTerminal : public Terminal {
   void present(VisibleCells cells, const CursorState& cursor) override;
   void beep() override { ++beeps; }
   std::optional<KeyEvent> pollKey() override;
-  // A wait with nothing left in the script ends the input.
-  void waitForKey() override;
+  // A wait with nothing left in the script ends the input. A wait for a
+  // descriptor blocks until it can be read (a run with no terminal at all).
+  void waitForKey(std::optional<int> orReadable) override;
   void pause(std::chrono::milliseconds) override {}
   void flushKeys() override;
   void restore() override { restored = true; }
@@ -51,6 +52,8 @@ class MemoryStreams : public Streams {
   bool stdoutIsConsole() const override { return outputConsole; }
   void writeOut(std::span<const std::uint8_t> bytes) override { output.append(bytes.begin(), bytes.end()); }
   std::optional<std::uint8_t> readIn() override;
+  bool inputReady() override { return true; }  // the bytes or their end are always there
+  std::optional<int> inputDescriptor() const override { return std::nullopt; }
 
   bool inputConsole = true;
   bool outputConsole = true;

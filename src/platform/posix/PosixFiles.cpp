@@ -7,114 +7,14 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <utility>
 
-#include "platform/Glyphs.h"
+#include "platform/Ascii.h"
+#include "platform/posix/ErrnoFailures.h"
 
 namespace gq::platform {
 namespace {
-
-constexpr std::string_view kForbidden = "\"+,:;<=>[]|*?\\/";
-
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
-std::string upperCase(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = upper(c);
-  return out;
-}
-
-// Decodes UTF-8 into code page 437; none when valid UTF-8 holds a character
-// without a code, the raw bytes when it is not UTF-8 at all.
-std::optional<std::string> toCodePage(std::string_view host) {
-  std::string out;
-  for (std::size_t i = 0; i < host.size();) {
-    const auto b = static_cast<unsigned char>(host[i]);
-    int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
-    if (extra < 0 || (extra > 0 && i + extra >= host.size())) return std::string(host);
-    char32_t ch = extra == 0 ? b : (b & (0x3F >> extra));
-    for (int k = 1; k <= extra; ++k) {
-      const auto cont = static_cast<unsigned char>(host[i + k]);
-      if ((cont & 0xC0) != 0x80) return std::string(host);
-      ch = (ch << 6) | (cont & 0x3F);
-    }
-    i += extra + 1;
-    if (ch < 0x80) {
-      out += static_cast<char>(ch);
-      continue;
-    }
-    std::optional<std::uint8_t> code = codeOfGlyph(ch);
-    if (!code) return std::nullopt;
-    out += static_cast<char>(*code);
-  }
-  return out;
-}
-
-FileFailure failureOf(int error) {
-  switch (error) {
-    case ENOENT: return FileFailure::FileNotFound;
-    case ENOTDIR: return FileFailure::PathNotFound;
-    case EACCES:
-    case EPERM:
-    case EISDIR: return FileFailure::AccessDenied;
-    case EWOULDBLOCK: return FileFailure::LockConflict;
-    case EIO: return FileFailure::DeviceIO;
-    default: return FileFailure::FileNotFound;
-  }
-}
-
-struct HostEntry {
-  std::string hostName;
-  std::string systemName;
-  unsigned char type = DT_UNKNOWN;
-};
-
-// Every host entry of a directory that has a system name, read once.
-std::vector<HostEntry> readEntries(int dirFd, int& error) {
-  std::vector<HostEntry> entries;
-  int fd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
-  if (!dir) {
-    error = errno;
-    if (fd >= 0) ::close(fd);
-    return entries;
-  }
-  error = 0;
-  while (dirent* d = ::readdir(dir)) {
-    std::string_view name = d->d_name;
-    if (name == "." || name == "..") continue;
-    if (std::optional<std::string> system = systemNameOf(name))
-      entries.push_back({std::string(name), std::move(*system), d->d_type});
-  }
-  ::closedir(dir);
-  return entries;
-}
-
-bool plainAscii(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-// The host name of the entry whose system name is the component: an exact
-// byte match first, else one that matches without regard to case.
-std::optional<std::string> findEntry(int dirFd, std::string_view component, int& error) {
-  error = 0;
-  const std::string wanted = upperCase(component);
-  struct stat st {};
-  if (plainAscii(component) && systemNameOf(component) == wanted &&
-      ::fstatat(dirFd, std::string(component).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
-    return std::string(component);
-  std::vector<HostEntry> entries = readEntries(dirFd, error);
-  std::optional<std::string> found;
-  for (const HostEntry& e : entries) {
-    if (e.systemName != wanted) continue;
-    if (e.hostName == component) return e.hostName;
-    if (!found || e.hostName < *found) found = e.hostName;
-  }
-  return found;
-}
 
 struct ParsedName {
   char drive = 0;
@@ -124,7 +24,7 @@ struct ParsedName {
 ParsedName parse(std::string_view qualified) {
   ParsedName parsed;
   if (qualified.size() >= 2 && qualified[1] == ':') {
-    parsed.drive = upper(qualified[0]);
+    parsed.drive = upperAscii(qualified[0]);
     qualified.remove_prefix(2);
   }
   std::string part;
@@ -160,24 +60,7 @@ class Fd {
   int fd_;
 };
 
-// Opens the directory that the first `count` components name.
-HostResult<int> openDirectory(int rootFd, const std::vector<std::string>& components, std::size_t count) {
-  Fd dir(::openat(rootFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() < 0) return failureOf(errno);
-  for (std::size_t i = 0; i < count; ++i) {
-    int error = 0;
-    std::optional<std::string> host = findEntry(dir.get(), components[i], error);
-    if (!host) return FileFailure::PathNotFound;
-    int next = ::openat(dir.get(), host->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
-    if (next < 0 && errno == ELOOP)  // a link to a directory
-      next = ::openat(dir.get(), host->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (next < 0) return errno == ENOTDIR || errno == ENOENT ? FileFailure::PathNotFound : failureOf(errno);
-    dir.reset(next);
-  }
-  return dir.release();
-}
-
-// The attribute byte of an entry; the directory's own type saves a stat.
+// The attribute byte of an entry; the folder's own type saves a stat.
 std::uint8_t attributesOf(int dirFd, const HostEntry& e) {
   const bool needStat = e.type == DT_UNKNOWN || e.type == DT_LNK || e.type == DT_REG;
   struct stat st {};
@@ -193,27 +76,8 @@ std::uint8_t attributesOf(int dirFd, const HostEntry& e) {
 
 }  // namespace
 
-std::optional<std::string> systemNameOf(std::string_view hostName) {
-  std::optional<std::string> name = toCodePage(hostName);
-  if (!name || name->empty()) return std::nullopt;
-  const std::size_t dot = name->find('.');
-  const std::size_t baseLength = dot == std::string::npos ? name->size() : dot;
-  if (baseLength == 0 || baseLength > 8) return std::nullopt;
-  if (dot != std::string::npos) {
-    const std::size_t extLength = name->size() - dot - 1;
-    if (extLength == 0 || extLength > 3 || name->find('.', dot + 1) != std::string::npos) return std::nullopt;
-  }
-  for (std::size_t i = 0; i < name->size(); ++i) {
-    const auto c = static_cast<unsigned char>((*name)[i]);
-    if (i == dot) continue;
-    if (c < 32 || kForbidden.find(static_cast<char>(c)) != std::string_view::npos || c == '.')
-      return std::nullopt;
-  }
-  return upperCase(*name);
-}
-
 PosixFiles::PosixFiles(std::string rootDirectory)
-    : rootFd_(::open(rootDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    : rootFd_(::open(rootDirectory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {
   if (rootFd_ < 0) openError_ = errno;
 }
 
@@ -222,29 +86,45 @@ PosixFiles::~PosixFiles() {
 }
 
 std::optional<std::string> PosixFiles::currentDirectory(char drive) const {
-  if (upper(drive) != 'C' || rootFd_ < 0) return std::nullopt;
+  if (upperAscii(drive) != 'C' || rootFd_ < 0) return std::nullopt;
   return std::string();
+}
+
+// A link to a folder works as the folder.
+HostResult<int> PosixFiles::openFolder(const std::vector<std::string>& components, std::size_t count) {
+  Fd dir(::openat(rootFd_, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() < 0) return failureOfErrno(errno);
+  for (std::size_t i = 0; i < count; ++i) {
+    HostResult<std::string> found = index_.find(dir.get(), components[i]);
+    if (auto* failure = std::get_if<FileFailure>(&found))
+      return *failure == FileFailure::FileNotFound ? FileFailure::PathNotFound : *failure;
+    const int next = ::openat(dir.get(), std::get<std::string>(found).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (next < 0)
+      return errno == ENOTDIR || errno == ENOENT || errno == ELOOP ? FileFailure::PathNotFound : failureOfErrno(errno);
+    dir.reset(next);
+  }
+  return dir.release();
 }
 
 HostResult<FileHandle> PosixFiles::openForReading(std::string_view qualifiedName, Sharing sharing) {
   ParsedName parsed = parse(qualifiedName);
-  if (parsed.drive != 'C' || rootFd_ < 0) return FileFailure::FileNotFound;
+  if (parsed.drive != 'C' || rootFd_ < 0) return FileFailure::NoSuchDrive;
   if (parsed.components.empty()) return FileFailure::AccessDenied;  // the root directory itself
-  HostResult<int> dirResult = openDirectory(rootFd_, parsed.components, parsed.components.size() - 1);
+  HostResult<int> dirResult = openFolder(parsed.components, parsed.components.size() - 1);
   if (auto* failure = std::get_if<FileFailure>(&dirResult)) return *failure;
   Fd dir(std::get<int>(dirResult));
-  int error = 0;
-  std::optional<std::string> host = findEntry(dir.get(), parsed.components.back(), error);
-  if (!host) return error ? failureOf(error) : FileFailure::FileNotFound;
+  HostResult<std::string> found = index_.find(dir.get(), parsed.components.back());
+  if (auto* failure = std::get_if<FileFailure>(&found)) return *failure;
+  const std::string& host = std::get<std::string>(found);
   struct stat st {};
-  if (::fstatat(dir.get(), host->c_str(), &st, 0) != 0) return failureOf(errno);
+  if (::fstatat(dir.get(), host.c_str(), &st, 0) != 0) return failureOfErrno(errno);
   if (S_ISDIR(st.st_mode)) return FileFailure::AccessDenied;
   if (!S_ISREG(st.st_mode)) return FileFailure::FileNotFound;  // a system entry is never opened
-  Fd file(::openat(dir.get(), host->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (file.get() < 0) return failureOf(errno);
+  Fd file(::openat(dir.get(), host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (file.get() < 0) return failureOfErrno(errno);
   if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return FileFailure::FileNotFound;
   if (sharing == Sharing::DenyWrite && ::flock(file.get(), LOCK_SH | LOCK_NB) != 0)
-    return errno == EWOULDBLOCK ? FileFailure::LockConflict : failureOf(errno);
+    return errno == EWOULDBLOCK ? FileFailure::LockConflict : failureOfErrno(errno);
   return file.release();
 }
 
@@ -253,14 +133,18 @@ HostResult<std::size_t> PosixFiles::read(FileHandle handle, std::uint8_t* into, 
   while (total < size) {
     ssize_t n = ::read(handle, into + total, size - total);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno == EIO ? FileFailure::DeviceIO : FileFailure::AccessDenied;
+    if (n < 0) return failureOfErrno(errno);
     if (n == 0) break;
     total += static_cast<std::size_t>(n);
   }
   return total;
 }
 
-void PosixFiles::close(FileHandle handle) { ::close(handle); }
+HostStatus PosixFiles::close(FileHandle handle) {
+  // The descriptor is released even when close is interrupted.
+  if (::close(handle) != 0 && errno != EINTR) return failureOfErrno(errno);
+  return std::nullopt;
+}
 
 bool PosixFiles::isCharacterDevice(FileHandle handle) const {
   struct stat st {};
@@ -269,24 +153,20 @@ bool PosixFiles::isCharacterDevice(FileHandle handle) const {
 
 HostResult<std::vector<DirectoryEntry>> PosixFiles::listDirectory(std::string_view qualifiedDirectory) {
   ParsedName parsed = parse(qualifiedDirectory);
-  if (parsed.drive != 'C' || rootFd_ < 0) return FileFailure::PathNotFound;
-  HostResult<int> dirResult = openDirectory(rootFd_, parsed.components, parsed.components.size());
+  if (parsed.drive != 'C' || rootFd_ < 0) return FileFailure::NoSuchDrive;
+  HostResult<int> dirResult = openFolder(parsed.components, parsed.components.size());
   if (auto* failure = std::get_if<FileFailure>(&dirResult)) return *failure;
   Fd dir(std::get<int>(dirResult));
-  int error = 0;
-  std::vector<HostEntry> hostEntries = readEntries(dir.get(), error);
-  if (error) return failureOf(error);
+  HostResult<FolderEntries> read = index_.entries(dir.get());
+  if (auto* failure = std::get_if<FileFailure>(&read)) return *failure;
+  const std::vector<HostEntry>& hostEntries = *std::get<FolderEntries>(read);
   std::vector<DirectoryEntry> entries;
   entries.reserve(hostEntries.size() + 2);
   if (!parsed.components.empty()) {
     entries.push_back({".", kDirectory});
     entries.push_back({"..", kDirectory});
   }
-  std::sort(hostEntries.begin(), hostEntries.end(),
-            [](const HostEntry& a, const HostEntry& b) { return a.systemName < b.systemName; });
-  for (const HostEntry& e : hostEntries) {
-    entries.push_back({e.systemName, attributesOf(dir.get(), e)});
-  }
+  for (const HostEntry& e : hostEntries) entries.push_back({e.systemName, attributesOf(dir.get(), e)});
   return entries;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/posix/PosixStreams.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,6 +23,7 @@ void PosixStreams::writeOut(std::span<const std::uint8_t> bytes) {
 
 std::optional<std::uint8_t> PosixStreams::readIn() {
   if (position_ == count_) {
+    if (endRequested()) return std::nullopt;
     ssize_t n;
     do n = ::read(0, buffer_.data(), buffer_.size());
     while (n < 0 && errno == EINTR && !endRequested());
@@ -30,6 +32,12 @@ std::optional<std::uint8_t> PosixStreams::readIn() {
     position_ = 0;
   }
   return buffer_[position_++];
+}
+
+bool PosixStreams::inputReady() {
+  if (position_ < count_ || endRequested()) return true;
+  pollfd input{0, POLLIN, 0};
+  return poll(&input, 1, 0) > 0;  // a byte, the end, or an error that readIn reports as the end
 }
 
 }  // namespace gq::platform

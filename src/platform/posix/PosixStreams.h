@@ -13,6 +13,8 @@ class PosixStreams : public Streams {
   bool stdoutIsConsole() const override { return stdoutTty_; }
   void writeOut(std::span<const std::uint8_t> bytes) override;
   std::optional<std::uint8_t> readIn() override;
+  bool inputReady() override;
+  std::optional<int> inputDescriptor() const override { return 0; }
 
  private:
   bool stdinTty_;

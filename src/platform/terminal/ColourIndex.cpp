@@ -39,6 +39,16 @@ int nearestXterm(std::uint32_t rgb) {
 
 }  // namespace
 
+std::uint32_t xtermRgb(int index) {
+  if (index >= 232) {
+    const std::uint32_t v = static_cast<std::uint32_t>(8 + 10 * (index - 232));
+    return v << 16 | v << 8 | v;
+  }
+  const int i = index - 16;
+  return static_cast<std::uint32_t>(kLevels[i / 36]) << 16 | static_cast<std::uint32_t>(kLevels[i / 6 % 6]) << 8 |
+         static_cast<std::uint32_t>(kLevels[i % 6]);
+}
+
 int xterm256Index(int cga) {
   static const std::array<int, 16> kNearest = [] {
     std::array<int, 16> table{};

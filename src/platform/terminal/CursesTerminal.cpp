@@ -5,6 +5,8 @@
 #include <term.h>
 
 #include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
 #include <termios.h>
 
 #include <csignal>
@@ -16,8 +18,13 @@
 
 #include "platform/EndRequest.h"
 #include "platform/Glyphs.h"
+#include "platform/ScanCodes.h"
 #include "platform/terminal/Capabilities.h"
 #include "platform/terminal/KeyMap.h"
+#include "platform/terminal/CrashReset.h"
+#include "platform/terminal/KittyKeys.h"
+#include "platform/terminal/Suspends.h"
+#include "platform/terminal/TerminalQuery.h"
 
 namespace gq::platform {
 namespace {
@@ -25,6 +32,7 @@ namespace {
 constexpr auto kBlinkHalfPeriod = std::chrono::milliseconds(267);
 constexpr int kFirstOwnKeyCode = 0x5000;
 constexpr int kSequenceByteTimeoutMs = 10;
+constexpr std::size_t kLongestSequenceRead = 64;
 
 struct Sequence {
   std::string bytes;
@@ -62,9 +70,26 @@ std::vector<Sequence> xtermSequences() {
   out.push_back({"\033[4~", blockKey(BlockKey::End, kNoModifier)});
   out.push_back({"\033[7~", blockKey(BlockKey::Home, kNoModifier)});
   out.push_back({"\033[8~", blockKey(BlockKey::End, kNoModifier)});
-  out.push_back({"\033[Z", KeyEvent::extended(15)});
+  out.push_back({"\033[Z", KeyEvent::extended(scan::ShiftTab)});
   return out;
 }
+
+// Holds back a resize, a suspend and the signals that end the program for as
+// long as it lives, so that none comes unseen between a look at the state and
+// a poll that lets them in.
+struct HeldSignals {
+  HeldSignals() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signal : {SIGWINCH, SIGTSTP, SIGTERM, SIGHUP, SIGINT}) sigaddset(&held, signal);
+    sigprocmask(SIG_BLOCK, &held, &duringPoll);
+  }
+  ~HeldSignals() { sigprocmask(SIG_SETMASK, &duringPoll, nullptr); }
+  HeldSignals(const HeldSignals&) = delete;
+  HeldSignals& operator=(const HeldSignals&) = delete;
+
+  sigset_t duringPoll;  // the mask as it was
+};
 
 // The terminal driver passes what is written as it is (no CR added before a
 // line feed): the display sends no line feeds, and the driver need not look
@@ -81,20 +106,22 @@ bool validCapability(const char* s) { return s != nullptr && s != reinterpret_ca
 
 }  // namespace
 
-CursesTerminal::CursesTerminal(std::FILE* output, std::FILE* input) : output_(output) {
+CursesTerminal::CursesTerminal(std::FILE* output, std::FILE* input) : output_(output), inputFd_(fileno(input)) {
+  termios savedModes{};
+  const bool haveModes = ::tcgetattr(fileno(input), &savedModes) == 0;
   screen_ = newterm(nullptr, output, input);
   if (!screen_) throw std::runtime_error("cannot use this terminal");
   set_term(screen_);
-  const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  const char* term = std::getenv("TERM");
-  linuxConsole_ = term && std::strncmp(term, "linux", 5) == 0;
-  Capabilities caps = readTerminfo();
-  if (caps.cursorAddress.empty()) {
+  // A terminal without cursor addressing would garble every picture.
+  if (!validCapability(tigetstr(const_cast<char*>("cup")))) {
     endwin();
     delscreen(screen_);
     screen_ = nullptr;
-    throw std::runtime_error("cannot address the cursor on this terminal");
+    throw std::runtime_error("no cursor addressing");
   }
+  const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  const char* term = std::getenv("TERM");
+  linuxConsole_ = term && std::strncmp(term, "linux", 5) == 0;
   raw();
   noecho();
   nonl();
@@ -105,16 +132,33 @@ CursesTerminal::CursesTerminal(std::FILE* output, std::FILE* input) : output_(ou
   leaveok(stdscr, FALSE);
   sendOutputUnchanged(fileno(output_));
   setUpKeys();
+  if (haveModes) armCrashReset(fileno(output), fileno(input), savedModes, linuxConsole_);
   // ncurses clears the screen once and draws nothing more: waiting for a key
   // then never redraws it.
   refresh();
   std::fflush(output_);
-  display_ = std::make_unique<TerminalDisplay>(fileno(output_), std::move(caps), colourMode(), utf8, linuxConsole_);
+  display_ = std::make_unique<TerminalDisplay>(fileno(output_), readTerminfo(), colourMode(), utf8, linuxConsole_);
   nextBlink_ = std::chrono::steady_clock::now() + kBlinkHalfPeriod;
   display_->cleared(LINES, COLS);
+  watchSuspends();
+  askTerminal(term && std::strncmp(term, "xterm", 5) == 0);
 }
 
 CursesTerminal::~CursesTerminal() { restore(); }
+
+void CursesTerminal::askTerminal(bool askVersion) {
+  TerminalQuery query(askVersion);
+  std::fputs(query.request().c_str(), output_);
+  std::fflush(output_);
+  query_ = &query;
+  const auto deadline = std::chrono::steady_clock::now() + TerminalQuery::kDeadline;
+  while (!query.answered()) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || !readInput(static_cast<int>(left.count()))) break;
+  }
+  query_ = nullptr;
+  keyboard_.switchOn(output_, query.keyboardModes());
+}
 
 ColourMode CursesTerminal::colourMode() const {
   if (!has_colors()) return ColourMode::Mono;
@@ -141,6 +185,9 @@ void CursesTerminal::setUpKeys() {
     keyCodes_[next++] = seq.key;
   }
   if (linuxConsole_ && key_defined("\033[P") == 0) define_key("\033[P", KEY_BREAK);
+  // The mouse is never switched on, but a report may still come.
+  if (const char* mouse = tigetstr(const_cast<char*>("kmous")); validCapability(mouse) && mouse[0] == '\033')
+    mouseReport_ = EscapeSequence::begunBy(mouse + 1);
 }
 
 void CursesTerminal::present(VisibleCells cells, const CursorState& cursor) { display_->present(cells, cursor); }
@@ -155,29 +202,56 @@ void CursesTerminal::decodeEscape() {
     keys_.push_back(KeyEvent::character(27));
     return;
   }
-  if (r == KEY_CODE_YES) return;  // ESC and a key ncurses knows: not a PC key
+  if (r == KEY_CODE_YES) {
+    // ESC and a key ncurses knows is no PC key; a resize or a mouse report
+    // can only follow an Esc.
+    if (next == KEY_RESIZE || next == KEY_MOUSE) {
+      keys_.push_back(KeyEvent::character(27));
+      decodeKeyCode(static_cast<int>(next));
+    }
+    return;
+  }
   if (next == 27) {
     keys_.push_back(KeyEvent::character(27));
     unget_wch(next);
     return;
   }
-  if (next == '[' || next == 'O') {
-    // An escape sequence nobody defined: dropped whole.
-    wtimeout(stdscr, kSequenceByteTimeoutMs);
-    for (int n = 0; n < 32; ++n) {
-      wint_t b = 0;
-      if (wget_wch(stdscr, &b) != OK) return;
-      if (next == 'O' || (b >= 0x40 && b <= 0x7E)) return;
+  if (std::optional<EscapeSequence> sequence = EscapeSequence::startedBy(next)) return readSequence(*sequence, next);
+  if (std::optional<KeyEvent> alt = altKey(next)) keys_.push_back(*alt);
+}
+
+void CursesTerminal::readSequence(EscapeSequence sequence, std::optional<char32_t> introducer) {
+  wtimeout(stdscr, kSequenceByteTimeoutMs);
+  std::string body;
+  for (bool first = true;; first = false) {
+    wint_t ch = 0;
+    const int r = wget_wch(stdscr, &ch);
+    if (r == ERR) {
+      if (first && introducer)
+        if (std::optional<KeyEvent> alt = altKey(*introducer)) keys_.push_back(*alt);
+      return;
     }
+    if (r == KEY_CODE_YES) return decodeKeyCode(static_cast<int>(ch));
+    const EscapeSequence::Step step = sequence.feed(ch);
+    if (step == EscapeSequence::Step::NotPart) return decodeChar(ch);
+    if (body.size() <= kLongestSequenceRead) body += static_cast<char>(ch < 128 ? ch : 0);
+    if (step == EscapeSequence::Step::More) continue;
+    // One longer than any key or reply is dropped.
+    if (introducer && body.size() <= kLongestSequenceRead) takeSequence(*introducer, body);
     return;
   }
-  if (std::optional<KeyEvent> alt = altKey(next)) keys_.push_back(*alt);
+}
+
+void CursesTerminal::takeSequence(char32_t introducer, std::string_view body) {
+  if (query_ && query_->take(introducer, body)) return;
+  if (introducer != '[') return;
+  if (std::optional<KeyEvent> key = keyOfControlSequence(body)) keys_.push_back(*key);
 }
 
 void CursesTerminal::decodeChar(wint_t ch) {
   if (ch == 27) return decodeEscape();
   if (ch == 127) return keys_.push_back(KeyEvent::character(8));
-  if (ch == 0) return keys_.push_back(KeyEvent::extended(3));  // Ctrl-2
+  if (ch == 0) return keys_.push_back(KeyEvent::extended(scan::CtrlTwo));
   if (ch < 128) return keys_.push_back(KeyEvent::character(static_cast<std::uint8_t>(ch)));
   if (std::optional<std::uint8_t> code = codeOfGlyph(ch)) keys_.push_back(KeyEvent::character(*code));
 }
@@ -201,10 +275,25 @@ void CursesTerminal::decodeKeyCode(int code) {
     case KEY_NPAGE: case KEY_C3: key = blockKey(BlockKey::PgDn, kNoModifier); break;
     case KEY_IC: key = blockKey(BlockKey::Ins, kNoModifier); break;
     case KEY_DC: key = blockKey(BlockKey::Del, kNoModifier); break;
-    case KEY_BTAB: key = KeyEvent::extended(15); break;
+    // Shift with a grey key, which terminfo names apart.
+    case KEY_SHOME: key = blockKey(BlockKey::Home, kShift); break;
+    case KEY_SR: key = blockKey(BlockKey::Up, kShift); break;
+    case KEY_SPREVIOUS: key = blockKey(BlockKey::PgUp, kShift); break;
+    case KEY_SLEFT: key = blockKey(BlockKey::Left, kShift); break;
+    case KEY_SRIGHT: key = blockKey(BlockKey::Right, kShift); break;
+    case KEY_SEND: key = blockKey(BlockKey::End, kShift); break;
+    case KEY_SF: key = blockKey(BlockKey::Down, kShift); break;
+    case KEY_SNEXT: key = blockKey(BlockKey::PgDn, kShift); break;
+    case KEY_SIC: key = blockKey(BlockKey::Ins, kShift); break;
+    case KEY_SDC: key = blockKey(BlockKey::Del, kShift); break;
+    case KEY_BTAB: key = KeyEvent::extended(scan::ShiftTab); break;
+    case KEY_SUSPEND: key = KeyEvent::character(26); break;  // Ctrl-Z, where terminfo names it (linux)
     case KEY_BACKSPACE: key = KeyEvent::character(8); break;
     case KEY_ENTER: key = KeyEvent::character(13); break;
     case KEY_BREAK: key = KeyEvent::breakKey(); break;
+    case KEY_MOUSE:
+      if (mouseReport_) readSequence(*mouseReport_, std::nullopt);
+      return;
     default:
       if (code >= KEY_F(1) && code <= KEY_F(63)) {
         key = numberedFunctionKey(code - KEY_F0);
@@ -228,27 +317,47 @@ bool CursesTerminal::readInput(int timeoutMs) {
 std::optional<KeyEvent> CursesTerminal::pollKey() {
   while (keys_.empty() && !endRequested() && readInput(0)) {
   }
-  if (keys_.empty() && endRequested()) return KeyEvent::endOfInput();
+  if (keys_.empty() && (endRequested() || ended_)) return KeyEvent::endOfInput();
   if (keys_.empty()) return std::nullopt;
   KeyEvent key = keys_.front();
   keys_.pop_front();
   return key;
 }
 
-void CursesTerminal::waitForKey() {
-  while (keys_.empty() && !endRequested()) {
-    int timeoutMs = -1;
-    const bool blinking = display_->blinking();
-    if (blinking) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          nextBlink_ - std::chrono::steady_clock::now());
-      timeoutMs = static_cast<int>(std::max<long long>(0, left.count()));
+std::optional<std::chrono::steady_clock::duration> CursesTerminal::untilBlink() {
+  // After a stop ncurses has drawn its own (blank) screen again: the picture too.
+  if (resumedSinceAsked()) display_->cleared(LINES, COLS);
+  if (!display_->blinking()) return std::nullopt;
+  const auto now = std::chrono::steady_clock::now();
+  if (now >= nextBlink_) {
+    nextBlink_ = now + kBlinkHalfPeriod;
+    display_->blink();
+  }
+  return nextBlink_ - now;
+}
+
+void CursesTerminal::waitForKey(std::optional<int> orReadable) {
+  bool hungUp = false;
+  for (;;) {
+    bool read = false;
+    while (readInput(0)) read = true;  // all the terminal sent, ncurses's own buffer too
+    if (hungUp && !read) ended_ = true;
+    // From here to the poll a signal waits, and the poll lets it in; one
+    // still held when the poll ends comes in at the end of the round.
+    const HeldSignals held;
+    if (!keys_.empty() || ended_ || endRequested()) return;
+    pollfd watched[2] = {{inputFd_, POLLIN, 0}, {orReadable.value_or(-1), POLLIN, 0}};
+    timespec timeout{};
+    const std::optional<std::chrono::steady_clock::duration> blink = untilBlink();
+    if (blink) {
+      const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(*blink).count();
+      timeout.tv_sec = static_cast<time_t>(ns / 1000000000);
+      timeout.tv_nsec = static_cast<long>(ns % 1000000000);
     }
-    if (readInput(timeoutMs) || !blinking) continue;
-    if (std::chrono::steady_clock::now() >= nextBlink_) {
-      nextBlink_ = std::chrono::steady_clock::now() + kBlinkHalfPeriod;
-      display_->blink();
-    }
+    const int ready = ppoll(watched, 2, blink ? &timeout : nullptr, &held.duringPoll);
+    if (ready <= 0) continue;
+    if (watched[1].revents != 0) return;
+    hungUp = (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
   }
 }
 
@@ -262,7 +371,10 @@ void CursesTerminal::flushKeys() {
 void CursesTerminal::restore() {
   if (restored_ || !screen_) return;
   restored_ = true;
+  disarmCrashReset();
   display_->leave();
+  keyboard_.switchOff();
+  stopWatchingSuspends();
   endwin();
   delscreen(screen_);
   screen_ = nullptr;

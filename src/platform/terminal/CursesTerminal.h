@@ -9,11 +9,15 @@
 
 #include "platform/Terminal.h"
 #include "platform/terminal/ColourScheme.h"
+#include "platform/terminal/EscapeSequence.h"
+#include "platform/terminal/KeyboardModes.h"
 #include "platform/terminal/TerminalDisplay.h"
 
 struct screen;
 
 namespace gq::platform {
+
+class TerminalQuery;
 
 // The 80x25 display and the PC keyboard on a real terminal: ncursesw for the
 // terminal's modes and the keys, an own display for what is drawn.
@@ -27,7 +31,7 @@ class CursesTerminal : public Terminal {
   void present(VisibleCells cells, const CursorState& cursor) override;
   void beep() override;
   std::optional<KeyEvent> pollKey() override;
-  void waitForKey() override;
+  void waitForKey(std::optional<int> orReadable) override;
   void pause(std::chrono::milliseconds length) override;
   void flushKeys() override;
   void restore() override;
@@ -35,20 +39,38 @@ class CursesTerminal : public Terminal {
  private:
   ColourMode colourMode() const;
   void setUpKeys();
+  // Shows the next blink phase when it is due; the time to the one after,
+  // none while nothing blinks.
+  std::optional<std::chrono::steady_clock::duration> untilBlink();
   // Reads what the terminal sent, decoding it into keys; false on timeout.
   bool readInput(int timeoutMs);
   void decodeChar(wint_t ch);
   void decodeKeyCode(int code);
   void decodeEscape();
+  // Reads the rest of a sequence and acts on it: a key it reports, a reply
+  // to the start-up question; any other is dropped whole. A character that
+  // is not part of it is decoded as input. An introducer that nothing
+  // follows at once was typed as Alt with it.
+  void readSequence(EscapeSequence sequence, std::optional<char32_t> introducer);
+  void takeSequence(char32_t introducer, std::string_view body);
+  // Asks the terminal what it can report, waiting for the replies no longer
+  // than the deadline, and switches that on.
+  void askTerminal(bool askVersion);
 
   screen* screen_ = nullptr;
   std::FILE* output_;
+  int inputFd_;
+  bool ended_ = false;  // the terminal has gone: its input ended
   bool linuxConsole_ = false;
   bool restored_ = false;
   std::unique_ptr<TerminalDisplay> display_;
   std::chrono::steady_clock::time_point nextBlink_;
   std::deque<KeyEvent> keys_;
   std::map<int, std::optional<KeyEvent>> keyCodes_;
+  // The rest of a mouse report whose start the terminal type names a key.
+  std::optional<EscapeSequence> mouseReport_;
+  TerminalQuery* query_ = nullptr;  // while the start-up question waits for replies
+  KeyboardModes keyboard_;
 };
 
 }  // namespace gq::platform

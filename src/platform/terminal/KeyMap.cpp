@@ -2,33 +2,42 @@
 
 #include <string_view>
 
+#include "platform/ScanCodes.h"
+
 namespace gq::platform {
+namespace {
+
+KeyEvent offset(std::uint8_t first, int index) { return KeyEvent::extended(static_cast<std::uint8_t>(first + index)); }
+
+}  // namespace
 
 std::optional<KeyEvent> functionKey(int number, int modifier) {
   if (number < 1 || number > 12) return std::nullopt;
   if (number <= 10) {
+    const int i = number - 1;
     switch (modifier) {
-      case kNoModifier: return KeyEvent::extended(static_cast<std::uint8_t>(58 + number));
-      case kShift: return KeyEvent::extended(static_cast<std::uint8_t>(83 + number));
-      case kCtrl: return KeyEvent::extended(static_cast<std::uint8_t>(93 + number));
-      case kAlt: return KeyEvent::extended(static_cast<std::uint8_t>(103 + number));
+      case kNoModifier: return offset(scan::F1, i);
+      case kShift: return offset(scan::ShiftF1, i);
+      case kCtrl: return offset(scan::CtrlF1, i);
+      case kAlt: return offset(scan::AltF1, i);
       default: return std::nullopt;
     }
   }
-  const int eleven = number - 11;  // 0 for F11, 1 for F12
+  const int i = number - 11;  // 0 for F11, 1 for F12
   switch (modifier) {
-    case kNoModifier: return KeyEvent::extended(static_cast<std::uint8_t>(133 + eleven));
-    case kShift: return KeyEvent::extended(static_cast<std::uint8_t>(135 + eleven));
-    case kCtrl: return KeyEvent::extended(static_cast<std::uint8_t>(137 + eleven));
-    case kAlt: return KeyEvent::extended(static_cast<std::uint8_t>(139 + eleven));
+    case kNoModifier: return offset(scan::F11, i);
+    case kShift: return offset(scan::ShiftF11, i);
+    case kCtrl: return offset(scan::CtrlF11, i);
+    case kAlt: return offset(scan::AltF11, i);
     default: return std::nullopt;
   }
 }
 
 std::optional<KeyEvent> blockKey(BlockKey key, int modifier) {
-  static constexpr std::uint8_t kPlain[] = {71, 72, 73, 75, 77, 79, 80, 81, 82, 83};
+  using namespace scan;
+  static constexpr std::uint8_t kPlain[] = {Home, Up, PgUp, Left, Right, End, Down, PgDn, Ins, Del};
   // With Ctrl: Home, PgUp, Left, Right, End, PgDn (0: not reported).
-  static constexpr std::uint8_t kWithCtrl[] = {119, 0, 132, 115, 116, 117, 0, 118, 0, 0};
+  static constexpr std::uint8_t kWithCtrl[] = {CtrlHome, 0, CtrlPgUp, CtrlLeft, CtrlRight, CtrlEnd, 0, CtrlPgDn, 0, 0};
   const auto i = static_cast<std::size_t>(key);
   // Shift leaves the grey keys as they are, as on the PC.
   if (modifier == kNoModifier || modifier == kShift) return KeyEvent::extended(kPlain[i]);
@@ -38,17 +47,16 @@ std::optional<KeyEvent> blockKey(BlockKey key, int modifier) {
 
 std::optional<KeyEvent> altKey(char32_t ch) {
   static constexpr std::string_view kRows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
-  static constexpr std::uint8_t kRowStart[] = {16, 30, 44};
+  static constexpr std::uint8_t kRowStart[] = {scan::AltQ, scan::AltA, scan::AltZ};
   if (ch >= 'a' && ch <= 'z') ch -= 32;
   for (int r = 0; r < 3; ++r) {
     const std::size_t at = kRows[r].find(static_cast<char>(ch));
-    if (ch < 128 && at != std::string_view::npos)
-      return KeyEvent::extended(static_cast<std::uint8_t>(kRowStart[r] + at));
+    if (ch < 128 && at != std::string_view::npos) return offset(kRowStart[r], static_cast<int>(at));
   }
-  if (ch >= '1' && ch <= '9') return KeyEvent::extended(static_cast<std::uint8_t>(120 + (ch - '1')));
-  if (ch == '0') return KeyEvent::extended(129);
-  if (ch == '-') return KeyEvent::extended(130);
-  if (ch == '=') return KeyEvent::extended(131);
+  if (ch >= '1' && ch <= '9') return offset(scan::Alt1, static_cast<int>(ch - '1'));
+  if (ch == '0') return KeyEvent::extended(scan::Alt0);
+  if (ch == '-') return KeyEvent::extended(scan::AltMinus);
+  if (ch == '=') return KeyEvent::extended(scan::AltEquals);
   return std::nullopt;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace gq {
@@ -8,6 +9,7 @@ namespace gq {
 // end steps, the key wait when asked for, and the console's end.
 struct ProgramEnd {
   bool keyWait = false;
+  std::string report;  // the report's text, when a report ends the program
 };
 
 // Ends the program normally, without a key wait.

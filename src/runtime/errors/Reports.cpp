@@ -7,50 +7,38 @@
 #include "runtime/errors/ProgramEnd.h"
 
 namespace gq {
-namespace {
-
-void writeText(SystemOutput& out, std::string_view text) {
-  for (char c : text) out.writeSystemChar(static_cast<std::uint8_t>(c));
-}
-
-}  // namespace
 
 void reportFatalError(const RuntimeError& error, SystemOutput& out) {
-  out.systemLineEnd();
-  writeText(out, error.what());
-  writeText(out, " in ");
+  std::string text = error.what();
+  text += " in ";
   const ErrorPlace& place = error.place();
-  if (place.stretch != 0) {
-    writeText(out, "line ");
-    writeText(out, std::to_string(place.stretch));
-    writeText(out, " of ");
-  } else {
-    writeText(out, "line ");
-    writeText(out, "No line number in ");
-  }
-  writeText(out, "module ");
-  writeText(out, kModuleName);
-  writeText(out, " at address ");
+  if (place.stretch != 0) text += "line " + std::to_string(place.stretch) + " of ";
+  else text += "line No line number in ";
+  text += "module ";
+  text += kModuleName;
   char address[10];
   std::snprintf(address, sizeof address, "%04X:%04X", place.segment, place.offset);
-  writeText(out, address);
+  text += " at address ";
+  text += address;
   out.systemLineEnd();
-  throw ProgramEnd{true};
+  out.writeSystemText(text);
+  out.systemLineEnd();
+  throw ProgramEnd{true, text};
 }
 
 void reportBreak(SystemOutput& out) {
   out.discardTypeAhead();
-  writeText(out, "*Break*");
-  throw ProgramEnd{true};
+  out.writeSystemText("*Break*");
+  throw ProgramEnd{true, "*Break*"};
 }
 
 void keyWaitAfterReport(SystemOutput& out) {
   if (!out.streamsAreConsole()) return;
   out.systemLineEnd();
-  writeText(out, "Hit any key to return to system");
+  out.writeSystemText("Hit any key to return to system");
   out.shortPause();
   out.discardTypeAhead();
-  out.waitForAnyKey();
+  out.takeAnyKey();
   out.systemLineEnd();
 }
 

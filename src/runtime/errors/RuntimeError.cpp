@@ -16,16 +16,16 @@ std::uint16_t hashFileName(const char* path) {
   return static_cast<std::uint16_t>(h ^ (h >> 16));
 }
 
-ErrorPlace placeOf(const std::source_location& where) {
+ErrorPlace placeOf(const SourcePlace& where) {
   return {stretchNow, hashFileName(where.file_name()), static_cast<std::uint16_t>(where.line())};
 }
 
 }  // namespace
 
-RuntimeError::RuntimeError(int number, std::source_location where)
+RuntimeError::RuntimeError(int number, SourcePlace where)
     : number_(number), place_(placeOf(where)) {}
 
-RuntimeError RuntimeError::internal(InternalFailure failure, std::source_location where) {
+RuntimeError RuntimeError::internal(InternalFailure failure, SourcePlace where) {
   RuntimeError e(0, where);
   e.internal_ = failure;
   return e;

@@ -5,6 +5,26 @@
 
 namespace gq {
 
+#if defined(__cpp_lib_source_location)
+using SourcePlace = std::source_location;
+#else
+// Where std::source_location is missing (clang before 15 with libstdc++), the
+// same two facts from the builtins, taken at the call site.
+struct SourcePlace {
+  static constexpr SourcePlace current(const char* file = __builtin_FILE(),
+                                       unsigned line = __builtin_LINE()) noexcept {
+    return SourcePlace(file, line);
+  }
+  constexpr const char* file_name() const noexcept { return file_; }
+  constexpr unsigned line() const noexcept { return line_; }
+
+ private:
+  constexpr SourcePlace(const char* file, unsigned line) : file_(file), line_(line) {}
+  const char* file_;
+  unsigned line_;
+};
+#endif
+
 // Where a failing operation stands: the numbered stretch of the viewer's flow
 // (0 = none) and an address made from the source position that raised it.
 struct ErrorPlace {
@@ -18,9 +38,9 @@ enum class InternalFailure { None, StringSpaceCorrupt, OutOfStackSpace };
 
 class RuntimeError : public std::exception {
  public:
-  explicit RuntimeError(int number, std::source_location where = std::source_location::current());
+  explicit RuntimeError(int number, SourcePlace where = SourcePlace::current());
   static RuntimeError internal(InternalFailure failure,
-                               std::source_location where = std::source_location::current());
+                               SourcePlace where = SourcePlace::current());
 
   int number() const { return number_; }
   InternalFailure internalFailure() const { return internal_; }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 namespace gq {
 
@@ -14,7 +15,12 @@ class SystemOutput {
   virtual bool streamsAreConsole() const = 0;
   virtual void shortPause() = 0;
   virtual void discardTypeAhead() = 0;
-  virtual void waitForAnyKey() = 0;
+  // Waits for one key and takes it; the end of input ends the program.
+  virtual void takeAnyKey() = 0;
+
+  void writeSystemText(std::string_view text) {
+    for (char c : text) writeSystemChar(static_cast<std::uint8_t>(c));
+  }
 };
 
 }  // namespace gq

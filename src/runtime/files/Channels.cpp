@@ -51,7 +51,7 @@ const DeviceRule& deviceRule(std::string_view name) {
 
 ChannelService::~ChannelService() {
   for (auto& [number, channel] : channels_)
-    if (channel.handle >= 0) files_.close(channel.handle);
+    if (channel.handle >= 0) (void)files_.host().close(channel.handle);
 }
 
 const Channel* ChannelService::channel(int number) const {
@@ -115,7 +115,7 @@ Channel& ChannelService::openInputChannel(int number, ChannelMode mode, std::opt
     channel.buffer.resize(channel.bufferSize);
     return channels_.emplace(number, std::move(channel)).first->second;
   } catch (const std::bad_alloc&) {
-    if (channel.handle >= 0) files_.close(channel.handle);
+    if (channel.handle >= 0) (void)files_.host().close(channel.handle);
     throw RuntimeError(err::OutOfMemory);
   }
 }
@@ -123,21 +123,19 @@ Channel& ChannelService::openInputChannel(int number, ChannelMode mode, std::opt
 bool ChannelService::refill(Channel& channel) {
   // A long read still yields to a request to end the program.
   if (platform::endRequested()) endProgram();
-  const std::optional<std::size_t> count = files_.read(channel.handle, channel.buffer.data(), channel.bufferSize);
-  if (!count) throw RuntimeError(channel.characterDevice ? err::DeviceIOError : err::PathFileAccessError);
-  if (*count == 0) {
+  const std::size_t count = files_.read(channel.handle, channel.buffer.data(), channel.bufferSize, Reader::Channel);
+  if (count == 0) {
     channel.dataAvailable = false;
     return false;
   }
-  channel.bufferCount = *count;
+  channel.bufferCount = count;
   channel.bufferPosition = 0;
   return true;
 }
 
 std::optional<std::uint8_t> ChannelService::readKeyboardChar(Channel& channel) {
   if (channel.bufferPosition == channel.bufferCount) {
-    ByteString key;
-    while ((key = console_.readKey()).empty()) console_.awaitKey();
+    const ByteString key = console_.nextKey().text();
     for (std::size_t i = 0; i < key.size(); ++i) channel.buffer[i] = key[i];
     channel.bufferCount = key.size();
     channel.bufferPosition = 0;
@@ -162,10 +160,11 @@ std::optional<std::uint8_t> ChannelService::readCharSlowly(Channel& channel) {
 
 void ChannelService::unreadChar(Channel& channel) { --channel.bufferPosition; }
 
+// The record is released and the number freed even when the host's close fails.
 void ChannelService::close(Channel& channel) {
   const platform::FileHandle handle = channel.handle;
   channels_.erase(channel.number);
-  if (handle >= 0) files_.close(handle);
+  if (handle >= 0) files_.close(handle, Reader::Channel);
 }
 
 void ChannelService::closeChannels(const std::vector<int>& numbers) {
@@ -174,8 +173,17 @@ void ChannelService::closeChannels(const std::vector<int>& numbers) {
     if (auto it = channels_.find(number); it != channels_.end()) close(it->second);
 }
 
+// Every channel is closed; the first failure is raised after the last close.
 void ChannelService::closeAllChannels() {
-  while (!channels_.empty()) close(channels_.begin()->second);
+  std::optional<RuntimeError> failure;
+  while (!channels_.empty()) {
+    try {
+      close(channels_.begin()->second);
+    } catch (const RuntimeError& error) {
+      if (!failure) failure = error;
+    }
+  }
+  if (failure) throw *failure;
 }
 
 }  // namespace gq

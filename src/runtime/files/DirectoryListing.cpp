@@ -4,8 +4,10 @@
 #include <array>
 #include <limits>
 
+#include "platform/Ascii.h"
 #include "runtime/errors/ErrorNumbers.h"
 #include "runtime/errors/RuntimeError.h"
+#include "runtime/files/FileFailures.h"
 
 namespace gq {
 namespace {
@@ -36,19 +38,13 @@ std::array<char, 11> splitPadded(std::string_view name, bool expandStars) {
   return out;
 }
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-
-int deviceFailureNumber(platform::FileFailure failure) {
-  return failure == platform::FileFailure::DeviceIO ? err::DeviceIOError : err::FileNotFound;
-}
-
 }  // namespace
 
 bool matchesPattern(std::string_view pattern, std::string_view name) {
   const std::array<char, 11> p = splitPadded(pattern, true);
   const std::array<char, 11> n = splitPadded(name, false);
   for (std::size_t i = 0; i < p.size(); ++i)
-    if (p[i] != '?' && upper(p[i]) != upper(n[i])) return false;
+    if (p[i] != '?' && platform::upperAscii(p[i]) != platform::upperAscii(n[i])) return false;
   return true;
 }
 
@@ -91,7 +87,7 @@ void DirectoryLister::listDirectory(const ByteString& pattern) {
 
   // 4. The search, subdirectories included, never hidden or system entries.
   platform::HostResult<std::vector<platform::DirectoryEntry>> listed = files_.host().listDirectory(directory);
-  if (auto* failure = std::get_if<platform::FileFailure>(&listed)) throw RuntimeError(deviceFailureNumber(*failure));
+  if (auto* failure = std::get_if<platform::FileFailure>(&listed)) throw RuntimeError(searchFailureNumber(*failure));
   std::vector<platform::DirectoryEntry> matching;
   for (platform::DirectoryEntry& entry : std::get<std::vector<platform::DirectoryEntry>>(listed))
     if ((entry.attributes & kNeverListed) == 0 && matchesPattern(wanted, entry.name)) matching.push_back(std::move(entry));

@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "platform/Ascii.h"
 #include "runtime/errors/ErrorNumbers.h"
 #include "runtime/errors/RuntimeError.h"
 
@@ -14,7 +15,6 @@ constexpr std::size_t kMaxQualified = 129;
 constexpr std::array<std::string_view, 9> kDevices = {"KYBD", "SCRN", "CONS", "COM1", "COM2",
                                                       "LPT1", "LPT2", "LPT3", "PIPE"};
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
 [[noreturn]] void badName() { throw RuntimeError(err::BadFileName); }
@@ -50,7 +50,7 @@ class Qualifier {
       startExtension();
     }
     if (state_ == State::Extension && count_ == 4) return;  // the extension is full: dropped
-    append(upper(c));
+    append(platform::upperAscii(c));
     ++count_;
   }
 
@@ -107,7 +107,7 @@ class Qualifier {
 std::optional<std::string_view> deviceNameOf(const ByteString& name) {
   if (name.size() < 5 || name[4] != ':') return std::nullopt;
   std::string head;
-  for (std::size_t i = 0; i < 4; ++i) head += upper(static_cast<char>(name[i]));
+  for (std::size_t i = 0; i < 4; ++i) head += platform::upperAscii(static_cast<char>(name[i]));
   for (std::string_view device : kDevices)
     if (head == device) return device;
   return std::nullopt;
@@ -120,7 +120,7 @@ QualifiedName FileService::qualifyFileName(const ByteString& name,
   std::string_view rest = name.view();
   char drive = 'C';
   if (rest.size() >= 2 && rest[1] == ':') {
-    drive = upper(rest[0]);
+    drive = platform::upperAscii(rest[0]);
     rest.remove_prefix(2);
   }
   std::string base{drive, ':'};
@@ -142,22 +142,6 @@ QualifiedName FileService::qualifyFileName(const ByteString& name,
   return result;
 }
 
-}  // namespace gq
-
-namespace gq {
-
-int openFailureNumber(platform::FileFailure failure) {
-  switch (failure) {
-    case platform::FileFailure::PathNotFound: return err::PathNotFound;
-    case platform::FileFailure::LockConflict: return err::PermissionDenied;
-    case platform::FileFailure::AccessDenied: return err::PathFileAccessError;
-    case platform::FileFailure::DeviceIO: return err::DeviceIOError;
-    case platform::FileFailure::FileNotFound:
-    case platform::FileFailure::NoSuchDrive: return err::FileNotFound;
-  }
-  return err::FileNotFound;
-}
-
 platform::FileHandle FileService::openForReading(const QualifiedName& name, platform::Sharing sharing) {
   platform::HostResult<platform::FileHandle> opened = host_.openForReading(name.name, sharing);
   if (auto* failure = std::get_if<platform::FileFailure>(&opened))
@@ -165,14 +149,17 @@ platform::FileHandle FileService::openForReading(const QualifiedName& name, plat
   return std::get<platform::FileHandle>(opened);
 }
 
-std::optional<std::size_t> FileService::read(platform::FileHandle handle, std::uint8_t* into,
-                                             std::size_t size) {
+std::size_t FileService::read(platform::FileHandle handle, std::uint8_t* into, std::size_t size, Reader reader) {
   platform::HostResult<std::size_t> result = host_.read(handle, into, size);
-  if (auto* failure = std::get_if<platform::FileFailure>(&result)) {
-    if (*failure == platform::FileFailure::DeviceIO) throw RuntimeError(err::DeviceIOError);
-    return std::nullopt;
-  }
+  if (auto* failure = std::get_if<platform::FileFailure>(&result))
+    throw RuntimeError(readFailureNumber(*failure, reader, host_.isCharacterDevice(handle)));
   return std::get<std::size_t>(result);
+}
+
+void FileService::close(platform::FileHandle handle, Reader reader) {
+  const bool characterDevice = host_.isCharacterDevice(handle);
+  if (platform::HostStatus failure = host_.close(handle))
+    throw RuntimeError(readFailureNumber(*failure, reader, characterDevice));
 }
 
 }  // namespace gq

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/HostFiles.h"
+#include "runtime/files/FileFailures.h"
 #include "runtime/strings/ByteString.h"
 
 namespace gq {
@@ -27,20 +28,20 @@ class FileService {
 
   QualifiedName qualifyFileName(const ByteString& name,
                                 std::optional<std::string_view> defaultExtension) const;
-  // Opens an existing file for reading; raises 76, 70, 75 or 53.
+  // Opens an existing file for reading; raises 76, 70, 75, 53 or the
+  // number of another device-level failure.
   platform::FileHandle openForReading(const QualifiedName& name, platform::Sharing sharing);
-  // Reads up to size bytes; a device-level failure raises its number, any
-  // other failure gives none.
-  std::optional<std::size_t> read(platform::FileHandle handle, std::uint8_t* into, std::size_t size);
-  void close(platform::FileHandle handle) { host_.close(handle); }
+  // Reads up to size bytes, 0 at the end of the file; a failure raises the
+  // number that readFailureNumber gives it.
+  std::size_t read(platform::FileHandle handle, std::uint8_t* into, std::size_t size, Reader reader);
+  // Closes the file; a failure raises as a failing read does, and the handle
+  // is released all the same.
+  void close(platform::FileHandle handle, Reader reader);
 
   platform::HostFiles& host() { return host_; }
 
  private:
   platform::HostFiles& host_;
 };
-
-// The error number of a host failure while opening an existing file.
-int openFailureNumber(platform::FileFailure failure);
 
 }  // namespace gq

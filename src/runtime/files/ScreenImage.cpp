@@ -2,6 +2,7 @@
 
 #include <cfenv>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "runtime/errors/ErrorNumbers.h"
@@ -14,25 +15,22 @@ namespace {
 class OpenImage {
  public:
   OpenImage(FileService& files, platform::FileHandle handle) : files_(files), handle_(handle) {}
-  ~OpenImage() { close(); }
+  // Left by an error: the file is closed and the error raised stands.
+  ~OpenImage() {
+    if (handle_ >= 0) (void)files_.host().close(handle_);
+  }
   OpenImage(const OpenImage&) = delete;
   OpenImage& operator=(const OpenImage&) = delete;
 
+  // A failing read raises 54, or a device-level failure's number.
   std::size_t read(std::uint8_t* into, std::size_t size) {
-    std::optional<std::size_t> n = files_.read(handle_, into, size);
-    if (!n) failed_ = true;
-    return n.value_or(0);
+    return files_.read(handle_, into, size, Reader::ImageLoader);
   }
-  bool failed() const { return failed_; }
-  void close() {
-    if (handle_ >= 0) files_.close(handle_);
-    handle_ = -1;
-  }
+  void close() { files_.close(std::exchange(handle_, -1), Reader::ImageLoader); }
 
  private:
   FileService& files_;
   platform::FileHandle handle_;
-  bool failed_ = false;
 };
 
 }  // namespace
@@ -77,9 +75,8 @@ void ScreenImageLoader::loadScreenImage(const ByteString& name, std::optional<st
     if (segment == kColourTextSegment)
       for (std::size_t i = 0; i < got; ++i) memory_.byte(start + i) = data[i];
   }
-  const bool failed = file.failed();
   file.close();
-  if (failed || got < header.imageLength) throw RuntimeError(err::BadFileMode);
+  if (got < header.imageLength) throw RuntimeError(err::BadFileMode);
 }
 
 }  // namespace gq

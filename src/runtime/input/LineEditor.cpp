@@ -1,5 +1,7 @@
 #include "runtime/input/LineEditor.h"
 
+#include "platform/ScanCodes.h"
+
 #include "runtime/errors/ErrorNumbers.h"
 #include "runtime/errors/Reports.h"
 #include "runtime/errors/RuntimeError.h"
@@ -7,11 +9,7 @@
 namespace gq {
 namespace {
 
-namespace scan {
-constexpr std::uint8_t Home = 71, Up = 72, Left = 75, Right = 77, End = 79, Down = 80, Ins = 82, Del = 83;
-constexpr std::uint8_t CtrlLeft = 115, CtrlRight = 116, CtrlEnd = 117, CtrlPgDn = 118, CtrlHome = 119;
-constexpr std::uint8_t CtrlTwo = 3, ShiftTab = 15;
-}  // namespace scan
+namespace scan = platform::scan;
 
 bool isWordCharacter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
@@ -21,13 +19,13 @@ bool isWordCharacter(char c) {
 bool refusedExtended(std::uint8_t s) {
   if (s == scan::Up || s == scan::Down || s == scan::CtrlHome || s == scan::CtrlPgDn) return true;
   if (s == scan::CtrlTwo || s == scan::ShiftTab) return true;
-  if ((s >= 16 && s <= 25) || (s >= 30 && s <= 38) || (s >= 44 && s <= 50)) return true;  // Alt-letter
-  if (s >= 84 && s <= 113) return true;   // Shift-, Ctrl-, Alt-F1..F10
-  return s >= 135 && s <= 140;            // Shift-, Ctrl-, Alt-F11, F12
+  const auto within = [s](std::uint8_t first, std::uint8_t last) { return s >= first && s <= last; };
+  if (within(scan::AltQ, scan::AltP) || within(scan::AltA, scan::AltL) || within(scan::AltZ, scan::AltM)) return true;
+  return within(scan::ShiftF1, scan::AltF10) || within(scan::ShiftF11, scan::AltF12);
 }
 
 bool typedCharacter(std::uint8_t c) {
-  if (c >= 32) return c != 253;
+  if (c >= 32) return c != platform::kDroppedCharacter;
   switch (c) {
     case 1: case 4: case 15: case 16: case 17: case 19: case 22: case 23: case 24: case 25: case 26: return true;
     default: return false;
@@ -48,8 +46,11 @@ ByteString LineEditor::editLine() {
   while (!finished) {
     if (!line_.pending.empty() && !console_.keyWaiting()) putInPending();
     console_.showCursor(line_.insertMode ? CursorShape::Insert : CursorShape::Normal);
-    const platform::KeyEvent key = console_.readKeyWaiting();
+    platform::KeyEvent key = console_.nextKey(KeyRead::WithEvents);
     console_.hideCursor();
+    // A zero byte of redirected input is taken as a character of its own.
+    if (console_.inputRedirected() && key.text() == std::string_view("\0", 1))
+      key = platform::KeyEvent::character(platform::kZeroByteCharacter);
     act(key, finished);
   }
   return ByteString(line_.text);
@@ -94,7 +95,7 @@ void LineEditor::actOnCharacter(std::uint8_t code, bool& finished) {
     case 7: case 12: case 30: case 31:
       console_.beep();
       return;
-    case 253: return;  // never part of a line
+    case platform::kDroppedCharacter: return;  // never part of a line
     default: break;
   }
   line_.insertMode = false;

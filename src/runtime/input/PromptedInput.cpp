@@ -9,10 +9,6 @@
 namespace gq {
 namespace {
 
-void putText(Console& console, std::string_view text) {
-  for (char c : text) console.putChar(static_cast<std::uint8_t>(c));
-}
-
 // The answer's values, or none when a separator is wrong or an item fails.
 std::optional<std::vector<ItemValue>> split(Console& console, const ByteString& text,
                                             const std::vector<ItemKind>& kinds) {
@@ -24,7 +20,7 @@ std::optional<std::vector<ItemValue>> split(Console& console, const ByteString& 
       item = parseItem(text, position, kinds[i]);
     } catch (const RuntimeError& error) {
       console.newLine();
-      putText(console, messageText(error.number()));
+      console.putText(messageText(error.number()));
       return std::nullopt;
     }
     const bool last = i + 1 == kinds.size();
@@ -41,13 +37,13 @@ std::vector<ItemValue> promptedInput(Console& console, const ByteString& prompt,
                                      bool noLineEnd, const std::vector<ItemKind>& kinds) {
   LineEditor editor(console);
   for (;;) {
-    putText(console, prompt.view());
-    if (!noQuestionMark) putText(console, "? ");
+    console.putText(prompt.view());
+    if (!noQuestionMark) console.putText("? ");
     const ByteString text = editor.editLine();
     if (!noLineEnd) console.newLine();
     if (std::optional<std::vector<ItemValue>> values = split(console, text, kinds)) return std::move(*values);
     console.newLine();
-    putText(console, "Redo from start");
+    console.putText("Redo from start");
     console.newLine();
   }
 }

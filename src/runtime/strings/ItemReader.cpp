@@ -80,8 +80,8 @@ struct Number {
   bool hasDigits = false;
   bool whole = false;
   double value = 0;
-  // Hexadecimal and octal only.
-  std::uint64_t magnitude = 0;  // saturated past 32 bits
+  // Hexadecimal and octal only: the low 32 bits of the digits, as kept.
+  std::uint64_t magnitude = 0;
   bool negative = false;
   std::uint32_t pattern = 0;
 };
@@ -112,9 +112,8 @@ void readRadix(Cursor& in, Number& n) {
   for (int d; (d = digitValue(in.peek(), base)) >= 0; in.next()) {
     n.hasDigits = true;
     low = low * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(d);
-    n.magnitude = std::min<std::uint64_t>(n.magnitude * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d),
-                                          std::uint64_t{1} << 40);
   }
+  n.magnitude = low;
   n.pattern = n.negative ? 0u - low : low;
   n.whole = true;
 }

@@ -100,7 +100,7 @@ TEST(OpenForReading, FailuresAndTheirNumbers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const QualifiedName q = rig.files.qualifyFileName(ByteString(c.name), std::nullopt);
-    EXPECT_EQ(errorOf([&] { rig.files.close(rig.files.openForReading(q, platform::Sharing::Ordinary)); }),
+    EXPECT_EQ(errorOf([&] { rig.files.close(rig.files.openForReading(q, platform::Sharing::Ordinary), Reader::Channel); }),
               c.error);
   }
 }
@@ -114,7 +114,7 @@ TEST(RoundToSegment, HalvesToEvenAndTheSixteenBitRange) {
   for (const auto& [value, segment] : cases) {
     SCOPED_TRACE(value);
     if (segment < 0) {
-      EXPECT_EQ(errorOf([&] { roundToSegment(value); }), err::Overflow);
+      EXPECT_EQ(errorOf([value = value] { roundToSegment(value); }), err::Overflow);
     } else {
       EXPECT_EQ(roundToSegment(value), segment);
     }

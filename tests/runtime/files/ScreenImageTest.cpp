@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "runtime/errors/ErrorNumbers.h"
+#include "runtime/files/FailingHost.h"
 #include "support/Errors.h"
 #include "support/Rig.h"
 #include "support/ScreenData.h"
@@ -141,6 +142,16 @@ TEST(LoadScreenImage, ClosesTheFileBeforeRaising) {
   ASSERT_GE(fd, 0);
   EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
   ::close(fd);
+
+  // The close comes first: when it fails, its error is the one raised, not the short file's.
+  for (const std::string& data : {screenImage({'A', 0x07}, 4000), std::string("\xFD\x00")}) {
+    SCOPED_TRACE(data.size());
+    FailingRig failing;
+    failing.dir.write("P.BAS", data);
+    failing.host.closeFailure = platform::FileFailure::DeviceIO;
+    EXPECT_EQ(errorOf([&] { failing.runTime.images.loadScreenImage("P", 0); }), err::DeviceIOError);
+    EXPECT_TRUE(failing.host.open.empty());
+  }
 }
 
 TEST(LoadScreenImage, FileLockedByAWriterIsPermissionDenied) {

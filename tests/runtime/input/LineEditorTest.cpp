@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "platform/ScanCodes.h"
 #include "runtime/errors/ErrorNumbers.h"
 #include "runtime/errors/ProgramEnd.h"
 #include "runtime/input/LineEditor.h"
@@ -29,11 +30,13 @@ struct Keys {
 const KeyEvent kEnter = KeyEvent::character(13), kBackspace = KeyEvent::character(8), kTab = KeyEvent::character(9),
                kEsc = KeyEvent::character(27), kCtrlE = KeyEvent::character(5), kCtrlT = KeyEvent::character(20),
                kCtrlR = KeyEvent::character(18), kCtrlC = KeyEvent::character(3);
-const KeyEvent kHome = KeyEvent::extended(71), kUp = KeyEvent::extended(72), kLeft = KeyEvent::extended(75),
-               kRight = KeyEvent::extended(77), kEnd = KeyEvent::extended(79), kIns = KeyEvent::extended(82),
-               kDel = KeyEvent::extended(83), kCtrlLeft = KeyEvent::extended(115),
-               kCtrlRight = KeyEvent::extended(116), kF1 = KeyEvent::extended(59), kAltX = KeyEvent::extended(45),
-               kPgUp = KeyEvent::extended(73);
+namespace scan = platform::scan;
+const KeyEvent kHome = KeyEvent::extended(scan::Home), kUp = KeyEvent::extended(scan::Up),
+               kLeft = KeyEvent::extended(scan::Left), kRight = KeyEvent::extended(scan::Right),
+               kEnd = KeyEvent::extended(scan::End), kIns = KeyEvent::extended(scan::Ins),
+               kDel = KeyEvent::extended(scan::Del), kCtrlLeft = KeyEvent::extended(scan::CtrlLeft),
+               kCtrlRight = KeyEvent::extended(scan::CtrlRight), kF1 = KeyEvent::extended(scan::F1),
+               kAltX = KeyEvent::extended(scan::AltX), kPgUp = KeyEvent::extended(scan::PgUp);
 
 struct EditCase {
   const char* name;
@@ -177,6 +180,32 @@ TEST(EditLine, AnswerCrossingColumn80AndScrollingOnRow24) {
   }
 }
 
+// With standard output redirected the text goes to the stream, and the
+// logical cursor stays on the screen wherever the editing started.
+TEST(EditLine, CursorStaysOnTheScreenWithOutputRedirected) {
+  for (int startRow : {1, 24, 25}) {
+    SCOPED_TRACE(startRow);
+    Rig rig(/*outputConsole=*/false);
+    rig.terminal.typingSpeed = true;
+    rig.console.locateCursor(startRow, 50);
+    rig.terminal.type(std::string(200, 'x'));
+    rig.terminal.press(kHome);
+    rig.terminal.press(kEnd);
+    LineEditor editor(rig.console);
+    EXPECT_EQ(errorOf([&] { editor.editLine(); }), err::InputPastEnd);
+    EXPECT_EQ(editor.line().text, std::string(200, 'x'));
+    for (const platform::CursorState& at : rig.terminal.cursorsAtWaits) {
+      ASSERT_GE(at.row, 1);
+      ASSERT_LE(at.row, 25);
+      ASSERT_GE(at.column, 1);
+      ASSERT_LE(at.column, 80);
+    }
+    EXPECT_GE(rig.console.cursorRow(), 1);
+    EXPECT_LE(rig.console.cursorRow(), 25);
+    EXPECT_EQ(rig.streams.output.substr(0, 200), std::string(200, 'x'));
+  }
+}
+
 TEST(EditLine, CursorShownInItsShapeOnlyWhileAKeyIsAwaited) {
   Rig rig;
   rig.terminal.typingSpeed = true;
@@ -200,13 +229,27 @@ TEST(EditLine, CursorShownInItsShapeOnlyWhileAKeyIsAwaited) {
 
 TEST(EditLine, CtrlTSwitchesTheKeyLine) {
   Rig rig;
+  rig.terminal.typingSpeed = true;
   rig.console.clearScreen();
   rig.console.locateCursor(6, 50);
-  rig.terminal.press(kCtrlT);
+  Keys keys;
+  keys.type("abcd").press(kLeft, 2).press(kCtrlT).type("X").press(kCtrlT).press(kCtrlT);
+  for (const KeyEvent& k : keys.events) rig.terminal.press(k);
   rig.terminal.press(kEnter);
-  LineEditor(rig.console).editLine();
+  const ByteString text = LineEditor(rig.console).editLine();
+  // The key line is on, the text and the cursor where they were.
   EXPECT_TRUE(rig.console.screen().keyLineShown);
-  EXPECT_NE(rig.trimmedRow(25), "");
+  EXPECT_EQ(rig.trimmedRow(25).substr(0, 2), "1 ");
+  EXPECT_EQ(text.str(), "abXd");
+  EXPECT_EQ(rig.row(6).substr(49, 5), "abXd ");
+  // At the wait after each Ctrl-T the cursor stood on the text, not on row 25.
+  const std::size_t afterFirst = 7, afterX = 8, afterSecond = 9;
+  ASSERT_GT(rig.terminal.cursorsAtWaits.size(), afterSecond);
+  EXPECT_EQ(rig.terminal.cursorsAtWaits[afterFirst].row, 6);
+  EXPECT_EQ(rig.terminal.cursorsAtWaits[afterFirst].column, 52);
+  EXPECT_EQ(rig.terminal.cursorsAtWaits[afterX].column, 53);
+  EXPECT_EQ(rig.terminal.cursorsAtWaits[afterSecond].row, 6);
+  EXPECT_EQ(rig.terminal.cursorsAtWaits[afterSecond].column, 53);
 }
 
 TEST(EditLine, BreakWritesAfterTheTextAndEndsTheProgram) {

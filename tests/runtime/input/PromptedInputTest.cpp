@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/ScanCodes.h"
 #include "runtime/input/PromptedInput.h"
 #include "support/Rig.h"
 
@@ -92,7 +93,7 @@ TEST(PromptedInput, EnterOnTheFirstRowOfATwoRowAnswer) {
   rig.console.clearScreen();
   rig.console.locateCursor(6, 30);
   rig.terminal.type(std::string(40, 'a'));
-  for (int i = 0; i < 35; ++i) rig.terminal.press(platform::KeyEvent::extended(75));  // Left
+  for (int i = 0; i < 35; ++i) rig.terminal.press(platform::KeyEvent::extended(platform::scan::Left));
   rig.terminal.type("\r");
   std::vector<ItemValue> values = promptedInput(rig.console, "Enter Story to Run", false, false, {ItemKind::Text});
   EXPECT_EQ(textOf(values[0]), std::string(40, 'a'));

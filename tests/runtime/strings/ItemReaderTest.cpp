@@ -96,6 +96,9 @@ TEST(NumericValue, TypeSuffixes) {
       {"-2147483648&", -2147483648.0, 0}, {"&H7FFFFFFF&", 2147483647, 0}, {"&H80000000&", 0, err::TypeMismatch},
       {"&H-80000000&", -2147483648.0, 0}, {"5#", 5, 0},                 {"#", 0, 0},  {"1.5!", 1.5, 0},
       {"!", 0, 0},             {"&H1F %", 31, 0},
+      // Past 32 bits the suffix checks the same low 32 bits the value keeps.
+      {"&H100000001%", 1, 0},  {"&H10000FFFF%", -1, 0},     {"&H1FFFFFFFF&", 0, err::TypeMismatch},
+      {"&H17FFFFFFF&", 2147483647, 0}, {"&O40000000001%", 1, 0},
   });
 }
 

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace gq::platform {
+
+// a to z as A to Z; every other byte, 128 to 255 included, as it is.
+constexpr char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+
+}  // namespace gq::platform

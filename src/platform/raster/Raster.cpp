@@ -1,0 +1,74 @@
+#include "platform/raster/Raster.h"
+
+#include <cstring>
+
+namespace gq::platform {
+
+bool hasBlinkingCells(VisibleCells cells) {
+  for (std::size_t i = 1; i < cells.size(); i += 2)
+    if (cells[i] & 0x80) return true;
+  return false;
+}
+
+Raster::Raster(const Font& font, int cellWidth) : cellWidth_(cellWidth == 8 ? 8 : 9) {
+  for (int code = 0; code < 256; ++code) {
+    const auto rows = font.glyph(static_cast<std::uint8_t>(code));
+    const bool lineDrawing = code >= 0xC0 && code <= 0xDF;
+    for (int r = 0; r < kCellHeight; ++r) {
+      auto& mask = masks_[code][r];
+      for (int x = 0; x < 8; ++x) mask[x] = (rows[r] >> (7 - x)) & 1 ? 0xFF : 0x00;
+      mask[8] = lineDrawing ? mask[7] : 0x00;
+    }
+  }
+}
+
+void Raster::drawCell(std::uint8_t ch, std::uint8_t attr, bool blinkOn, Picture& into, int x, int y) const {
+  const std::uint8_t fg = attr & 0x0F;
+  const std::uint8_t bg = (attr >> 4) & 0x07;
+  const bool hidden = (attr & 0x80) && !blinkOn;
+  std::uint8_t* row = into.pixels.data() + static_cast<std::size_t>(y) * into.width + x;
+  if (hidden) {
+    for (int r = 0; r < kCellHeight; ++r, row += into.width) std::memset(row, bg, cellWidth_);
+    return;
+  }
+  const std::uint8_t diff = fg ^ bg;
+  for (int r = 0; r < kCellHeight; ++r, row += into.width) {
+    const auto& mask = masks_[ch][r];
+    for (int i = 0; i < cellWidth_; ++i) row[i] = static_cast<std::uint8_t>(bg ^ (diff & mask[i]));
+  }
+}
+
+void Raster::drawScreenCell(VisibleCells cells, int row, int column, bool blinkOn, Picture& into) const {
+  const std::size_t at = cellOffset(row, column);
+  drawCell(cells[at], cells[at + 1], blinkOn, into, (column - 1) * cellWidth_, (row - 1) * kCellHeight);
+}
+
+void Raster::drawScreen(VisibleCells cells, bool blinkOn, Picture& into) const {
+  if (into.width != width() || into.height != height()) into = Picture(width(), height());
+  for (int row = 1; row <= kRows; ++row)
+    for (int column = 1; column <= kColumns; ++column) drawScreenCell(cells, row, column, blinkOn, into);
+}
+
+Picture Raster::screen(VisibleCells cells, bool blinkOn) const {
+  Picture picture(width(), height());
+  drawScreen(cells, blinkOn, picture);
+  return picture;
+}
+
+void Raster::drawBlinking(VisibleCells cells, bool blinkOn, Picture& into) const {
+  for (int row = 1; row <= kRows; ++row)
+    for (int column = 1; column <= kColumns; ++column)
+      if (cells[cellOffset(row, column) + 1] & 0x80) drawScreenCell(cells, row, column, blinkOn, into);
+}
+
+void Raster::drawCursor(VisibleCells cells, const CursorState& cursor, Picture& into) const {
+  if (!cursor.visible || cursor.row < 1 || cursor.row > kRows || cursor.column < 1 || cursor.column > kColumns)
+    return;
+  const std::uint8_t fg = cells[cellOffset(cursor.row, cursor.column) + 1] & 0x0F;
+  const int first = cursor.shape == CursorShape::Insert ? kCellHeight / 2 : kCellHeight - 2;
+  const int x = (cursor.column - 1) * cellWidth_;
+  for (int r = first; r < kCellHeight; ++r)
+    std::memset(&into.at(x, (cursor.row - 1) * kCellHeight + r), fg, cellWidth_);
+}
+
+}  // namespace gq::platform

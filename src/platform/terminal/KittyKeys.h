@@ -1,0 +1,17 @@
+#pragma once
+#include <optional>
+#include <string_view>
+
+#include "platform/Terminal.h"
+
+namespace gq::platform {
+
+// The PC form of a key a terminal reports as a control sequence: the body is
+// what follows CSI, the parameters and the final byte. Read are the kitty
+// keyboard protocol's `CSI code:shifted:base ; modifiers:event ; text u`, the
+// xterm forms it shares (`CSI 1 ; m X`, `CSI n ; m ~`) and xterm's
+// modifyOtherKeys form (`CSI 27 ; m ; code ~`). None for a key the PC does
+// not report, a key release, and a sequence that is no key at all.
+std::optional<KeyEvent> keyOfControlSequence(std::string_view body);
+
+}  // namespace gq::platform

@@ -1,0 +1,79 @@
+#pragma once
+#include <SDL.h>
+
+#include <array>
+#include <chrono>
+#include <deque>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/Terminal.h"
+#include "platform/raster/Raster.h"
+#include "platform/window/SdlBell.h"
+
+namespace gq::platform {
+
+// A window that cannot be opened, with SDL's reason.
+class WindowError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The 80x25 display and the PC keyboard as an SDL2 window, drawn by the
+// raster: whole multiples of 720x400 when resized, the blink and the PC's
+// cursor shapes. Closing the window is the end of the input. Waits block on
+// SDL's events, with a timer only while something blinks or the cursor shows.
+class SdlWindow : public Terminal {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  explicit SdlWindow(const Font& font, int cellWidth = 9);
+  ~SdlWindow() override;
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  void present(VisibleCells cells, const CursorState& cursor) override;
+  void beep() override { bell_.ring(); }
+  std::optional<KeyEvent> pollKey() override;
+  // The window is the console: standard input is never read, so there is
+  // nothing else to watch.
+  void waitForKey(std::optional<int> orReadable) override;
+  void pause(std::chrono::milliseconds length) override;
+  void flushKeys() override;
+  void restore() override;
+
+ private:
+  void handle(const SDL_Event& event);
+  void handleWaiting();
+  bool ended() const;
+  // Advances the blink and the cursor phases that are due; redraws them.
+  void tick();
+  std::optional<Clock::time_point> nextDeadline() const;
+  // Waits for one event until the deadline (none: for ever).
+  void waitUntil(std::optional<Clock::time_point> deadline);
+  void drawCursorCell();
+  void show();
+
+  Raster raster_;
+  Picture picture_;
+  std::vector<std::uint32_t> rgb_;
+  std::array<std::uint8_t, kVisibleBytes> cells_{};
+  CursorState cursor_;
+  bool blinking_ = false;
+  bool blinkOn_ = true;
+  bool cursorOn_ = true;
+  Clock::time_point nextBlink_{};
+  Clock::time_point nextCursor_{};
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  SdlBell bell_;
+  std::deque<KeyEvent> keys_;
+  bool textHidden_ = false;  // the text of the last press is part of its key
+  bool closed_ = false;
+  bool restored_ = false;
+};
+
+}  // namespace gq::platform

@@ -1,0 +1,200 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "HostContent.h"
+#include "platform/posix/PosixFiles.h"
+#include "support/TempDir.h"
+
+namespace gq::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// 2001-01-01, with nanoseconds: long settled.
+constexpr timespec kLongAgo{978307200, 500};
+
+void setModified(const fs::path& folder, timespec when) {
+  const timespec times[2] = {{0, UTIME_OMIT}, when};
+  ASSERT_EQ(::utimensat(AT_FDCWD, folder.c_str(), times, 0), 0);
+}
+
+// How often a folder's entries were read: opened for reading, as a watch on
+// it sees it (opening it for search only is not seen).
+class FolderReads {
+ public:
+  explicit FolderReads(const fs::path& folder) : watch_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    EXPECT_GE(watch_, 0);
+    EXPECT_GE(::inotify_add_watch(watch_, folder.c_str(), IN_OPEN | IN_ONLYDIR), 0);
+  }
+  ~FolderReads() { ::close(watch_); }
+  FolderReads(const FolderReads&) = delete;
+  FolderReads& operator=(const FolderReads&) = delete;
+
+  int count() {
+    alignas(inotify_event) char events[4096];
+    for (ssize_t n; (n = ::read(watch_, events, sizeof events)) > 0;) {
+      for (char* at = events; at < events + n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(at);
+        if ((e->mask & IN_OPEN) && e->len == 0) ++reads_;  // the folder itself, not a file in it
+        at += sizeof(inotify_event) + e->len;
+      }
+    }
+    return reads_;
+  }
+
+ private:
+  int watch_;
+  int reads_ = 0;
+};
+
+bool opens(PosixFiles& files, std::string_view name) {
+  return std::holds_alternative<std::string>(contentOf(files, name));
+}
+
+TEST(FolderIndex, AFolderIsReadOnceForEveryLookupAndTheListing) {
+  test::TempDir dir;
+  for (int i = 0; i < 1000; ++i) dir.write("sub/f" + std::to_string(i) + ".gql", "x");
+  dir.write("sub/page.gql", "page");
+  setModified(dir.path() / "sub", kLongAgo);
+  PosixFiles files(dir.path().string());
+  FolderReads reads(dir.path() / "sub");
+  for (int i = 0; i < 50; ++i) {
+    ASSERT_EQ(contentOf(files, "C:\\SUB\\PAGE.GQL"), HostResult<std::string>("page"));
+    ASSERT_TRUE(opens(files, "C:\\SUB\\F" + std::to_string(i * 7) + ".GQL"));
+  }
+  ASSERT_FALSE(opens(files, "C:\\SUB\\MISSING.GQL"));
+  EXPECT_EQ(reads.count(), 1);
+  HostResult<std::vector<DirectoryEntry>> listed = files.listDirectory("C:\\SUB\\");
+  ASSERT_TRUE(std::holds_alternative<std::vector<DirectoryEntry>>(listed));
+  EXPECT_EQ(std::get<std::vector<DirectoryEntry>>(listed).size(), 1001u + 2u);
+  EXPECT_EQ(reads.count(), 1);
+}
+
+TEST(FolderIndex, AnExactNameNeedsNoRead) {
+  test::TempDir dir;
+  dir.write("sub/PAGE.GQL", "page");
+  dir.write("sub/STORY.\xFF", "story");
+  dir.write("sub/Other.gql", "other");
+  PosixFiles files(dir.path().string());
+  FolderReads reads(dir.path() / "sub");
+  EXPECT_EQ(contentOf(files, "C:\\SUB\\PAGE.GQL"), HostResult<std::string>("page"));
+  EXPECT_EQ(contentOf(files, "C:\\SUB\\STORY.\xFF"), HostResult<std::string>("story"));
+  EXPECT_EQ(reads.count(), 0);
+  EXPECT_EQ(contentOf(files, "C:\\SUB\\OTHER.GQL"), HostResult<std::string>("other"));
+  EXPECT_EQ(reads.count(), 1);
+}
+
+TEST(FolderIndex, AChangedFolderIsReadAgain) {
+  test::TempDir dir;
+  const fs::path sub = dir.mkdir("sub");
+  setModified(sub, kLongAgo);
+  PosixFiles files(dir.path().string());
+  FolderReads reads(sub);
+  EXPECT_FALSE(opens(files, "C:\\SUB\\LATE.GQL"));
+  EXPECT_EQ(reads.count(), 1);
+
+  // Only the nanoseconds differ.
+  dir.write("sub/late.gql", "late");
+  setModified(sub, {kLongAgo.tv_sec, kLongAgo.tv_nsec + 1});
+  EXPECT_EQ(contentOf(files, "C:\\SUB\\LATE.GQL"), HostResult<std::string>("late"));
+  EXPECT_TRUE(opens(files, "C:\\SUB\\LATE.GQL"));
+  EXPECT_EQ(reads.count(), 2);
+
+  // Only the seconds differ.
+  dir.write("sub/later.gql", "later");
+  setModified(sub, {kLongAgo.tv_sec + 1, kLongAgo.tv_nsec + 1});
+  EXPECT_EQ(contentOf(files, "C:\\SUB\\LATER.GQL"), HostResult<std::string>("later"));
+  EXPECT_EQ(reads.count(), 3);
+
+  // As the host leaves it after a new file.
+  dir.write("sub/newest.gql", "newest");
+  EXPECT_EQ(contentOf(files, "C:\\SUB\\NEWEST.GQL"), HostResult<std::string>("newest"));
+  EXPECT_EQ(reads.count(), 4);
+}
+
+TEST(FolderIndex, AFolderChangedAMomentAgoIsReadForEachLookup) {
+  test::TempDir dir;
+  dir.write("sub/page.gql", "page");  // the folder's time is now
+  PosixFiles files(dir.path().string());
+  FolderReads reads(dir.path() / "sub");
+  EXPECT_TRUE(opens(files, "C:\\SUB\\PAGE.GQL"));
+  EXPECT_TRUE(opens(files, "C:\\SUB\\PAGE.GQL"));
+  EXPECT_EQ(reads.count(), 2);
+  setModified(dir.path() / "sub", kLongAgo);
+  EXPECT_TRUE(opens(files, "C:\\SUB\\PAGE.GQL"));
+  EXPECT_TRUE(opens(files, "C:\\SUB\\PAGE.GQL"));
+  EXPECT_EQ(reads.count(), 3);
+}
+
+TEST(FolderIndex, FoldersOfTheSameTimeAreToldApart) {
+  test::TempDir dir;
+  dir.write("a/one.gql", "one");
+  dir.write("b/two.gql", "two");
+  setModified(dir.path() / "a", kLongAgo);
+  setModified(dir.path() / "b", kLongAgo);
+  PosixFiles files(dir.path().string());
+  EXPECT_TRUE(opens(files, "C:\\A\\ONE.GQL"));
+  EXPECT_FALSE(opens(files, "C:\\B\\ONE.GQL"));
+  EXPECT_TRUE(opens(files, "C:\\B\\TWO.GQL"));
+  EXPECT_FALSE(opens(files, "C:\\A\\TWO.GQL"));
+}
+
+TEST(FolderIndex, OnlyAFewFoldersAreKept) {
+  test::TempDir dir;
+  const int folders = static_cast<int>(FolderIndex::kFoldersKept) + 1;
+  for (int i = 0; i < folders; ++i) {
+    dir.write("F" + std::to_string(i) + "/page.gql", "page");
+    setModified(dir.path() / ("F" + std::to_string(i)), kLongAgo);
+  }
+  PosixFiles files(dir.path().string());
+  FolderReads first(dir.path() / "F0");
+  FolderReads last(dir.path() / ("F" + std::to_string(folders - 1)));
+  auto lookUpIn = [&](int folder) { return opens(files, "C:\\F" + std::to_string(folder) + "\\PAGE.GQL"); };
+  EXPECT_TRUE(lookUpIn(0));
+  EXPECT_TRUE(lookUpIn(0));
+  EXPECT_EQ(first.count(), 1);
+  for (int i = 1; i < folders; ++i) EXPECT_TRUE(lookUpIn(i));  // the first is the one used longest ago
+  EXPECT_TRUE(lookUpIn(0));
+  EXPECT_EQ(first.count(), 2);
+  EXPECT_TRUE(lookUpIn(folders - 1));
+  EXPECT_EQ(last.count(), 1);
+}
+
+TEST(FolderIndex, TheExactBytesFirstThenTheLowestHostName) {
+  struct Case {
+    std::vector<std::string> hostNames;  // each file holds its own name
+    std::string wanted;
+    std::string opens;  // empty: no such file
+  };
+  const Case cases[] = {
+      {{"STORY", "story"}, "STORY", "STORY"},
+      {{"Story", "sTORY", "story"}, "STORY", "Story"},
+      {{"Story", "sTORY", "story"}, "story", "story"},
+      {{"Story", "sTORY"}, "story", "Story"},
+      {{"cave.\xFF", "CAVE.\xC2\xA0"}, "CAVE.\xFF", "CAVE.\xC2\xA0"},
+      {{"CAVE.\xFF", "CAVE.\xC2\xA0"}, "CAVE.\xFF", "CAVE.\xFF"},
+      {{"caf\xC3\xA9"}, "CAF\x82", "caf\xC3\xA9"},  // e acute is code 130
+      {{"CAF\xC3\xA9"}, "CAF\xC3\xA9", ""},         // these bytes name CAF + 130, not these codes
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.wanted + " among " + c.hostNames.front() + "...");
+    test::TempDir dir;
+    for (const std::string& name : c.hostNames) dir.write(name, name);
+    for (timespec when : {timespec{0, UTIME_NOW}, kLongAgo}) {  // read each time, and kept
+      setModified(dir.path(), when);
+      PosixFiles files(dir.path().string());
+      const HostResult<std::string> expected =
+          c.opens.empty() ? HostResult<std::string>(FileFailure::FileNotFound) : HostResult<std::string>(c.opens);
+      EXPECT_EQ(contentOf(files, "C:\\" + c.wanted), expected);
+      EXPECT_EQ(contentOf(files, "C:\\" + c.wanted), expected);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace gq::platform

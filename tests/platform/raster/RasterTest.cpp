@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "platform/raster/FontFile.h"
+#include "platform/raster/Raster.h"
+#include "support/ScreenData.h"
+
+namespace gq::test {
+namespace {
+
+using platform::CursorShape;
+using platform::CursorState;
+using platform::Picture;
+using platform::Raster;
+
+class RasterTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!file.usable()) GTEST_FAIL() << platform::kDefaultFontPath << " is missing (./dev installs console-data)";
+    font = platform::loadPsfFont(platform::kDefaultFontPath);
+  }
+
+  platform::VisibleCells cells(const ScreenData& screen) const {
+    return platform::VisibleCells(screen.bytes.data(), platform::kVisibleBytes);
+  }
+
+  // Every pixel of the cell at (row, column) against the font file's bits:
+  // foreground where set, background elsewhere, the ninth column by the rule.
+  void expectCell(const Picture& p, int row, int column, std::uint8_t ch, int fg, int bg, int width = 9) const {
+    const int x0 = (column - 1) * width, y0 = (row - 1) * 16;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < width; ++x) {
+        const bool lineDrawing = ch >= 0xC0 && ch <= 0xDF;
+        const bool set = x < 8 ? file.pixel(ch, x, y) : lineDrawing && file.pixel(ch, 7, y);
+        ASSERT_EQ(p.at(x0 + x, y0 + y), set ? fg : bg) << "char " << int(ch) << " x " << x << " y " << y;
+      }
+  }
+
+  DefaultFontFile file;
+  platform::Font font;
+};
+
+TEST_F(RasterTest, AScreenIs720By400OrInEightPixelCells640By400) {
+  ScreenData screen(' ', 0x07);
+  EXPECT_EQ(Raster(font).screen(cells(screen), true).width, 720);
+  EXPECT_EQ(Raster(font).screen(cells(screen), true).height, 400);
+  EXPECT_EQ(Raster(font, 8).screen(cells(screen), true).width, 640);
+}
+
+TEST_F(RasterTest, GlyphsInTheirColours) {
+  struct Case {
+    int row, column;
+    std::uint8_t ch, attr;
+    int fg, bg;
+  };
+  // Bit 7 is blink, never a bright background: F0h is black on light grey.
+  const Case cases[] = {
+      {1, 1, 'A', 0x07, 7, 0},    {3, 5, 'A', 0x1E, 14, 1},  {25, 80, 'g', 0x4F, 15, 4},
+      {12, 40, 0x01, 0x6A, 10, 6}, {7, 7, 0xDB, 0x0C, 12, 0}, {8, 8, 0xB1, 0x25, 5, 2},
+      {9, 9, '@', 0xF0, 0, 7},    {10, 10, 0x03, 0x7F, 15, 7},
+  };
+  ScreenData screen(' ', 0x00);
+  for (const Case& c : cases) screen.put(c.row, c.column, c.ch, c.attr);
+  const Picture p = Raster(font).screen(cells(screen), true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "cell " << c.row << "," << c.column);
+    expectCell(p, c.row, c.column, c.ch, c.fg, c.bg);
+  }
+  expectCell(p, 2, 2, ' ', 0, 0);
+}
+
+TEST_F(RasterTest, TheNinthColumnRepeatsTheEighthOnlyForC0ToDF) {
+  // C4h's bar reaches the eighth column, and so the ninth; 41h and the
+  // shades and corners outside C0h-DFh keep the ninth column blank.
+  const std::uint8_t codes[] = {0xC4, 0xC0, 0xCD, 0xDB, 0xDF, 0x41, 0xB0, 0xB1, 0xBF, 0xE0, 0x16};
+  bool someOutsideTouchesTheEighth = false;
+  for (std::uint8_t ch : codes)
+    for (int y = 0; y < 16; ++y)
+      if ((ch < 0xC0 || ch > 0xDF) && file.pixel(ch, 7, y)) someOutsideTouchesTheEighth = true;
+  ASSERT_TRUE(someOutsideTouchesTheEighth) << "the table would not show the rule";
+  int y7 = -1;
+  for (int y = 0; y < 16; ++y)
+    if (file.pixel(0xC4, 7, y)) y7 = y;
+  ASSERT_GE(y7, 0) << "C4h draws no bar in the eighth column";
+
+  ScreenData screen(' ', 0x00);
+  for (std::size_t i = 0; i < std::size(codes); ++i) screen.put(5, 1 + 2 * static_cast<int>(i), codes[i], 0x1F);
+  const Picture p = Raster(font).screen(cells(screen), true);
+  for (std::size_t i = 0; i < std::size(codes); ++i) {
+    SCOPED_TRACE(testing::Message() << "code " << std::hex << int(codes[i]));
+    expectCell(p, 5, 1 + 2 * static_cast<int>(i), codes[i], 15, 1);
+  }
+  EXPECT_EQ(p.at(1 * 9 - 1, 4 * 16 + y7), 15);  // C4h: the ninth pixel of its bar is lit
+  // In eight-pixel cells there is no ninth column: the next cell starts.
+  const Picture narrow = Raster(font, 8).screen(cells(screen), true);
+  for (std::size_t i = 0; i < std::size(codes); ++i)
+    expectCell(narrow, 5, 1 + 2 * static_cast<int>(i), codes[i], 15, 1, 8);
+}
+
+TEST_F(RasterTest, BlinkingCellsShowOnlyTheirBackgroundInTheOffPhase) {
+  ScreenData screen(' ', 0x07);
+  screen.text(1, 1, "Blink", 0x8C);  // light red on black, blinking
+  screen.text(1, 7, "Still", 0x0C);
+  screen.put(2, 1, 0xDB, 0xE1);      // blue on brown, blinking
+  const Raster raster(font);
+  const Picture on = raster.screen(cells(screen), true);
+  const Picture off = raster.screen(cells(screen), false);
+  expectCell(on, 1, 1, 'B', 12, 0);
+  expectCell(off, 1, 1, 'B', 0, 0);
+  expectCell(on, 2, 1, 0xDB, 1, 6);
+  expectCell(off, 2, 1, ' ', 6, 6);
+  expectCell(on, 1, 7, 'S', 12, 0);
+  expectCell(off, 1, 7, 'S', 12, 0);
+  // A phase change redraws the blinking cells alone, to the same picture.
+  Picture changed = on;
+  raster.drawBlinking(cells(screen), false, changed);
+  EXPECT_EQ(changed, off);
+  raster.drawBlinking(cells(screen), true, changed);
+  EXPECT_EQ(changed, on);
+  EXPECT_TRUE(platform::hasBlinkingCells(cells(screen)));
+  EXPECT_FALSE(platform::hasBlinkingCells(cells(ScreenData(' ', 0x7F))));
+}
+
+TEST_F(RasterTest, TheCursorIsABarAtTheBottomOrTheLowerHalfInTheCellsForeground) {
+  ScreenData screen(' ', 0x07);
+  screen.put(10, 20, 'A', 0x1E);
+  const Raster raster(font);
+  const Picture plain = raster.screen(cells(screen), true);
+  struct Case {
+    CursorShape shape;
+    int firstLine;
+  };
+  for (const Case c : {Case{CursorShape::Normal, 14}, Case{CursorShape::Insert, 8}}) {
+    SCOPED_TRACE(c.firstLine);
+    Picture p = plain;
+    raster.drawCursor(cells(screen), CursorState{true, 10, 20, c.shape}, p);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 9; ++x) {
+        const int px = 19 * 9 + x, py = 9 * 16 + y;
+        ASSERT_EQ(p.at(px, py), y >= c.firstLine ? 14 : plain.at(px, py)) << x << "," << y;
+      }
+    int changed = 0;
+    for (std::size_t i = 0; i < p.pixels.size(); ++i) changed += p.pixels[i] != plain.pixels[i];
+    EXPECT_LE(changed, (16 - c.firstLine) * 9);
+  }
+  Picture hidden = plain;
+  raster.drawCursor(cells(screen), CursorState{false, 10, 20, CursorShape::Insert}, hidden);
+  EXPECT_EQ(hidden, plain);
+}
+
+}  // namespace
+}  // namespace gq::test

@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+#include <png.h>
+#include <signal.h>
+
+#include <functional>
+#include <optional>
+#include <thread>
+
+#include "pictures/PageExport.h"
+#include "platform/image/Decoded.h"
+#include "platform/raster/CgaColours.h"
+#include "platform/raster/Raster.h"
+#include "platform/window/VirtualDisplay.h"
+#include "platform/window/WindowProgram.h"
+#include "support/ScreenData.h"
+#include "support/TempDir.h"
+
+namespace gq::test {
+namespace {
+
+using platform::CursorShape;
+using platform::Picture;
+using platform::Raster;
+using Clock = std::chrono::steady_clock;
+
+class WindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!x.running()) GTEST_SKIP() << "the window tests need an X display: " << x.whyNot();
+    raster.emplace(platform::loadPsfFont(platform::kDefaultFontPath));
+    intro.text(1, 1, "WINDOW INTRO", 0x1E);
+    intro.text(3, 3, "\xC9\xCD\xCD\xBB blink", 0x8C);
+    intro.put(25, 80, 0xDB, 0x0E);
+    page.text(1, 1, "PAGE S", 0x1F);
+    page.text(10, 10, "\xB0\xB1\xB2\xDB", 0x4E);
+    next.text(1, 1, "PAGE S1", 0x2F);
+    dir.write("INTRO.GQL", screenImage(intro.bytes));
+    // The viewer writes its line over the intro picture.
+    introShown = intro;
+    introShown.text(19, 27, "Press Any Key to Continue", 0x06);
+    dir.write("SAGA.\xFF", "S\r\n.GQL\r\n");
+    dir.write("S.GQL", screenImage(page.bytes));
+    dir.write("S1.GQL", screenImage(next.bytes));
+  }
+
+  // Starts the viewer in a window and gives it the keyboard.
+  bool start(const std::vector<std::string>& arguments = {"--window"}) {
+    program.emplace(dir.path(), x.name(), arguments);
+    window = x.windowOf(program->pid());
+    if (!window) return false;
+    x.focus(*window);
+    return true;
+  }
+
+  // Captures the window until the condition holds or the deadline passes.
+  bool waitFor(const std::function<bool(const Screenshot&)>& condition,
+               std::chrono::milliseconds deadline = std::chrono::seconds(10)) {
+    const Clock::time_point end = Clock::now() + deadline;
+    do {
+      last = x.capture(*window);
+      if (last.width > 0 && condition(last)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    } while (Clock::now() < end);
+    return false;
+  }
+
+  // Whether the shot is the picture at the largest whole scale that fits,
+  // centred, with black around it.
+  static bool shows(const Screenshot& shot, const Picture& picture) {
+    const int scale = std::min(shot.width / picture.width, shot.height / picture.height);
+    if (scale < 1) return false;
+    const int left = (shot.width - picture.width * scale) / 2, top = (shot.height - picture.height * scale) / 2;
+    for (int y = 0; y < shot.height; ++y)
+      for (int x = 0; x < shot.width; ++x) {
+        const int px = (x - left) / scale, py = (y - top) / scale;
+        const bool inside = x >= left && y >= top && px < picture.width && py < picture.height;
+        if (shot.at(x, y) != (inside ? kRgb[picture.at(px, py)] : 0u)) return false;
+      }
+    return true;
+  }
+
+  // Whether the cells from (row, column) show the text in the attribute, the
+  // first of them with the cursor over it when a shape is given. Scale 1.
+  bool cellsShow(const Screenshot& shot, int row, int column, const std::string& text, std::uint8_t attr,
+                 std::optional<CursorShape> cursor = std::nullopt) const {
+    ScreenData screen(' ', 0x00);
+    screen.text(row, column, text, attr);
+    const platform::VisibleCells cells(screen.bytes.data(), platform::kVisibleBytes);
+    Picture p = raster->screen(cells, true);
+    if (cursor) raster->drawCursor(cells, platform::CursorState{true, row, column, *cursor}, p);
+    const int left = (shot.width - p.width) / 2, top = (shot.height - p.height) / 2;
+    for (int y = (row - 1) * 16; y < row * 16; ++y)
+      for (int x = (column - 1) * 9; x < (column - 1 + static_cast<int>(text.size())) * 9; ++x)
+        if (shot.at(left + x, top + y) != kRgb[p.at(x, y)]) return false;
+    return true;
+  }
+
+  Picture screen(const ScreenData& s, bool blinkOn = true) const {
+    return raster->screen(platform::VisibleCells(s.bytes.data(), platform::kVisibleBytes), blinkOn);
+  }
+
+  // The last capture as a PNG beside the test folders, for a failure's message.
+  std::string saved() const {
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              (std::string("gq-window-") + testing::UnitTest::GetInstance()->current_test_info()->name() + ".png"))
+                                 .string();
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(last.width);
+    image.height = static_cast<png_uint_32>(last.height);
+    image.format = PNG_FORMAT_BGRA;
+    std::vector<std::uint32_t> opaque(last.pixels);
+    for (std::uint32_t& p : opaque) p |= 0xFF000000;  // little-endian: B, G, R, A
+    png_image_write_to_file(&image, path.c_str(), 0, opaque.data(), 0, nullptr);
+    return "last capture " + std::to_string(last.width) + "x" + std::to_string(last.height) + " in " + path;
+  }
+
+  bool key(const std::string& name) { return x.xdotool({"key", name}); }
+  bool type(const std::string& text) { return x.xdotool({"type", text}); }
+
+  VirtualDisplay x;
+  TempDir dir;
+  std::optional<Raster> raster;
+  ScreenData intro{' ', 0x17}, introShown, page{'.', 0x07}, next{':', 0x03};
+  std::optional<WindowProgram> program;
+  std::optional<Window> window;
+  Screenshot last;
+};
+
+TEST_F(WindowTest, TheIntroTheMenuAndAStoryThroughTheKeyboard) {
+  ASSERT_TRUE(start()) << "no window; " << program->errors();
+  // The intro as the raster draws it, in both blink phases by turns.
+  ASSERT_TRUE(waitFor([&](const Screenshot& s) { return shows(s, screen(introShown, true)); })) << saved();
+  EXPECT_EQ(last.width, 720);
+  EXPECT_EQ(last.height, 400);
+  // ... and as the exported PNG of the same screen shows it.
+  const std::string png = (dir.path() / "intro.png").string();
+  pictures::exportPage(screenImage(introShown.bytes), png, {.still = true});
+  const Rgb exported = readPng(png);
+  ASSERT_EQ(exported.width, last.width);
+  ASSERT_EQ(exported.height, last.height);
+  EXPECT_EQ(exported.pixels, last.pixels);
+  ASSERT_TRUE(waitFor([&](const Screenshot& s) { return shows(s, screen(introShown, false)); }));
+  ASSERT_TRUE(waitFor([&](const Screenshot& s) { return shows(s, screen(introShown, true)); }));
+
+  ASSERT_TRUE(key("space"));
+  ASSERT_TRUE(waitFor([&](const Screenshot& s) {
+    return cellsShow(s, 2, 35, "Glimmerquill", 0x02) && cellsShow(s, 6, 30, "Enter Story to Run? ", 0x07);
+  }));
+  ASSERT_TRUE(type("saga"));
+  // The cursor after the answer: an underline that blinks.
+  ASSERT_TRUE(waitFor([&](const Screenshot& s) {
+    return cellsShow(s, 6, 50, "saga", 0x07) && cellsShow(s, 6, 54, " ", 0x07, CursorShape::Normal);
+  }));
+  ASSERT_TRUE(waitFor([&](const Screenshot& s) { return cellsShow(s, 6, 54, " ", 0x07); }));
+  ASSERT_TRUE(key("Insert"));
+  ASSERT_TRUE(waitFor([&](const Screenshot& s) { return cellsShow(s, 6, 54, " ", 0x07, CursorShape::Insert); }));
+  ASSERT_TRUE(key("Return"));
+  ASSERT_TRUE(waitFor([&](const Screenshot& s) { return shows(s, screen(page)); }));
+  ASSERT_TRUE(key("1"));
+  ASSERT_TRUE(waitFor([&](const Screenshot& s) { return shows(s, screen(next)); }));
+  ASSERT_TRUE(key("percent"));
+  ASSERT_TRUE(waitFor([&](const Screenshot& s) { return shows(s, screen(page)); }));
+  ASSERT_TRUE(key("q"));
+  ASSERT_TRUE(waitFor([&](const Screenshot& s) { return cellsShow(s, 2, 35, "Glimmerquill", 0x02); }));
+
+  // Closing the window ends the program as the end of input does.
+  x.askToClose(*window);
+  EXPECT_EQ(program->waitExit(), 0);
+  EXPECT_EQ(program->errors(), "");
+}
+
+TEST_F(WindowTest, CtrlPauseIsABreakAtThePrompt) {
+  ASSERT_TRUE(start()) << "no window; " << program->errors();
+  ASSERT_TRUE(waitFor([&](const Screenshot& s) { return shows(s, screen(introShown, true)); }));
+  ASSERT_TRUE(key("x"));
+  ASSERT_TRUE(waitFor([&](const Screenshot& s) { return cellsShow(s, 6, 30, "Enter Story to Run? ", 0x07); }));
+  ASSERT_TRUE(type("ab"));
+  ASSERT_TRUE(waitFor([&](const Screenshot& s) { return cellsShow(s, 6, 50, "ab", 0x07); }));
+  ASSERT_TRUE(key("ctrl+Pause"));
+  ASSERT_TRUE(waitFor([&](const Screenshot& s) {
+    return cellsShow(s, 6, 50, "ab*Break*", 0x07) && cellsShow(s, 7, 1, "Hit any key to return to system", 0x07);
+  }));
+  // Keys typed during the report's short pause are discarded: type until one counts.
+  std::optional<int> status;
+  for (int i = 0; i < 50 && !status; ++i) {
+    ASSERT_TRUE(key("z"));
+    status = program->waitExit(std::chrono::milliseconds(200));
+  }
+  EXPECT_EQ(status, 0);
+}
+
+TEST_F(WindowTest, AResizedWindowShowsWholeMultiplesLetterboxed) {
+  ASSERT_TRUE(start()) << "no window; " << program->errors();
+  ASSERT_TRUE(waitFor([&](const Screenshot& s) { return shows(s, screen(introShown, true)); }));
+  struct Case {
+    int width, height;
+  };
+  for (const Case c : {Case{1500, 900}, Case{800, 450}, Case{1000, 760}, Case{1441, 1000}}) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+    x.resize(*window, c.width, c.height);
+    EXPECT_TRUE(waitFor([&](const Screenshot& s) {
+      return s.width == c.width && s.height == c.height && shows(s, screen(introShown, true));
+    }));
+  }
+}
+
+TEST_F(WindowTest, ASignalEndsTheWindowTheOrdinaryWay) {
+  for (int number : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(strsignal(number));
+    ASSERT_TRUE(start()) << "no window; " << program->errors();
+    ASSERT_TRUE(waitFor([&](const Screenshot& s) { return shows(s, screen(introShown, true)); }));
+    program->signal(number);
+    EXPECT_EQ(program->waitExit(), 0);
+  }
+}
+
+TEST(Window, WithoutADisplayOrAUsableFontTheWindowIsRefused) {
+  TempDir dir;
+  dir.write("INTRO.GQL", screenImage(ScreenData().bytes));
+  dir.write("SHORT.PSF", std::string("\x36\x04\x00\x0E", 4));
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string display, message;
+  };
+  const Case cases[] = {
+      {{"--window", "--font", "NONE.PSF"}, ":0",
+       "glimmerquill: cannot open the font NONE.PSF: No such file or directory\n"},
+      {{"--window", "--font", "SHORT.PSF"}, ":0",
+       "glimmerquill: SHORT.PSF has glyphs of 8x14 pixels; the text mode needs 8x16\n"},
+      {{"--window"}, "", "glimmerquill: cannot open a window: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    WindowProgram program(dir.path(), c.display, c.arguments);
+    EXPECT_EQ(program.waitExit(), 2);
+    EXPECT_EQ(program.errors().substr(0, c.message.size()), c.message);
+  }
+}
+
+}  // namespace
+}  // namespace gq::test

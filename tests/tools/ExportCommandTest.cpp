@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "platform/image/Decoded.h"
+#include "support/ScreenData.h"
+#include "support/TempDir.h"
+#include "tools/RunGql.h"
+
+namespace gq::test {
+namespace {
+
+// Blue everywhere, a yellow block at the top left; optionally blinking.
+std::string page(std::uint8_t blink = 0) {
+  ScreenData screen(' ', 0x10);
+  screen.put(1, 1, 0xDB, static_cast<std::uint8_t>(0x1E | blink));
+  return screenImage(screen.bytes);
+}
+
+TEST(GqlExport, APageAsAPngAndABlinkingPageAsAGif) {
+  TempDir dir;
+  dir.write("P.GQL", page());
+  dir.write("B.GQL", page(0x80));
+  const Result png = runGql({"export", "P.GQL", "p.png"}, dir.path());
+  EXPECT_EQ(png.status, 0) << png.err;
+  const Rgb still = readPng((dir.path() / "p.png").string());
+  ASSERT_EQ(still.width, 720);
+  ASSERT_EQ(still.height, 400);
+  EXPECT_EQ(still.at(0, 0), 0xFFFF55u);      // the block's first pixel, in yellow
+  EXPECT_EQ(still.at(719, 399), 0x0000AAu);  // the blue background
+
+  const Result scaled = runGql({"export", "P.GQL", "s.png", "--scale", "2", "--8px"}, dir.path());
+  EXPECT_EQ(scaled.status, 0) << scaled.err;
+  EXPECT_EQ(readPng((dir.path() / "s.png").string()).width, 1280);
+
+  const Result gif = runGql({"export", "B.GQL", "b.gif"}, dir.path());
+  EXPECT_EQ(gif.status, 0) << gif.err;
+  const Animation blinking = readGif((dir.path() / "b.gif").string());
+  ASSERT_EQ(blinking.frames.size(), 2u);
+  EXPECT_EQ(blinking.frames[0].at(0, 0), 0xFFFF55u);
+  EXPECT_EQ(blinking.frames[1].at(0, 0), 0x0000AAu);  // the off phase: the background alone
+
+  const Result onePhase = runGql({"export", "B.GQL", "b.png"}, dir.path());
+  EXPECT_EQ(onePhase.status, 0);
+  EXPECT_NE(onePhase.err.find("name the file .gif for the animation"), std::string::npos);
+  EXPECT_EQ(runGql({"export", "B.GQL", "c.png", "--still"}, dir.path()).err, "");
+}
+
+TEST(GqlExport, AStoryAsAContactSheet) {
+  TempDir dir;
+  dir.write("TWO.\xFF", "T\r\n.GQL\r\n");
+  dir.write("T.GQL", page());
+  dir.write("T1.GQL", page());
+  dir.write("T9.GQL", "not a page");
+  const Result r = runGql({"export", "TWO", "--sheet", "sheet.png"}, dir.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "sheet.png: 2 pages\n");
+  const Rgb sheet = readPng((dir.path() / "sheet.png").string());
+  EXPECT_GT(sheet.width, 2 * 720);
+  EXPECT_LT(sheet.width, 3 * 720);
+  EXPECT_GT(sheet.height, 400);
+}
+
+TEST(GqlExport, FailuresNameTheFile) {
+  TempDir dir;
+  dir.write("SHORT.GQL", screenImage(std::vector<std::uint8_t>(10, 0), 4000));
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"export", "NONE.GQL", "x.png"}, 1, "gql: NONE.GQL: "},
+      {{"export", "SHORT.GQL", "x.png"}, 1, "gql: SHORT.GQL: "},
+      {{"export", "NOSTORY", "--sheet", "x.png"}, 1, "gql: "},
+      {{"export", "A.GQL"}, 2, "gql export: "},
+      {{"export", "A.GQL", "x.png", "--scale", "0"}, 2, "gql export: --scale takes 1 to 16"},
+      {{"export", "A", "B", "--sheet", "x.png"}, 2, "gql export: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[1]);
+    const Result r = runGql(c.arguments, dir.path());
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+}
+
+}  // namespace
+}  // namespace gq::test

@@ -1,0 +1,30 @@
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "gql/Canvas.h"
+#include "gql/Notes.h"
+
+namespace gq::gql {
+
+struct AnsiSettings {
+  int width = 80;            // where lines wrap (SAUCE may say wider)
+  bool iceColours = false;   // SGR 5 means a bright background, not blink
+};
+
+// The bytes ANSI art uses as controls: tab, line feed, carriage return, the
+// end-of-file byte 1Ah and escape. Every other byte is drawn as its glyph.
+bool isAnsiControl(std::uint8_t byte);
+
+// A cell whose glyph is one of those bytes is written as ESC [ = code g
+// followed by a look-alike: drawn here as the code, elsewhere (where the
+// sequence is skipped) as the look-alike.
+inline constexpr char kGlyphFinal = 'g';
+
+// Draws ANSI art as ANSI.SYS shows it: CP437 glyphs, cursor moves, save and
+// restore, erase, SGR colours with bold as bright and blink (or iCE colours),
+// a wrap at the width. A line end right after a line that filled the width
+// ends that line only (editors write both). The byte 1Ah ends the art.
+void drawAnsi(std::string_view art, const AnsiSettings& settings, Canvas& canvas, Notes& notes);
+
+}  // namespace gq::gql

@@ -1,0 +1,400 @@
+#include "gql/Commands.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+
+#include "gql/AnsiWriter.h"
+#include "gql/Arguments.h"
+#include "gql/CheckReport.h"
+#include "gql/Cp437Text.h"
+#include "gql/Help.h"
+#include "gql/MakePage.h"
+#include "gql/NewStory.h"
+#include "gql/PageShow.h"
+#include "gql/StoryMap.h"
+#include "gql/StoryWalk.h"
+#include "gql/ViewerServices.h"
+#include "gql/XBinArt.h"
+#include "pictures/PageExport.h"
+#include "runtime/errors/RuntimeError.h"
+#include "runtime/files/FileFailures.h"
+#include "runtime/files/FileNames.h"
+
+#ifndef GQ_VERSION
+#define GQ_VERSION "unknown"
+#endif
+
+namespace gq::gql {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kDone = 0, kFailed = 1, kUsage = 2;
+
+struct Context {
+  std::ostream& out;
+  std::ostream& err;
+  const OutputStyle& style;
+
+  int usage(const HelpText& help, const std::string& problem) const {
+    err << "gql " << help.name << ": " << problem << " (" << help.usage << ")\n";
+    return kUsage;
+  }
+  // One line on standard error, naming the file.
+  void say(const std::string& file, const std::string& text) const { err << "gql: " << shown(file) << ": " << text << "\n"; }
+};
+
+// A whole file, or standard input for "-"; why not, when it cannot be read.
+bool readWhole(const std::string& name, std::string& bytes, std::string& why) {
+  if (name == "-") {
+    bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    return true;
+  }
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    why = "it is a folder";
+    return false;
+  }
+  char buffer[65536];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      why = std::strerror(errno);
+      ::close(fd);
+      return false;
+    }
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return true;
+}
+
+bool parseNumber(const std::string& text, int low, int high, int& into) {
+  if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  into = std::stoi(text);
+  return into >= low && into <= high;
+}
+
+// --colors FG,BG: FG 0..15 (16..31 blink), BG 0..7 (8..15 bright, shown blinking).
+bool parseColours(const std::string& text, TextSettings& text_) {
+  const std::size_t comma = text.find(',');
+  int fg = 0, bg = 0;
+  if (comma == std::string::npos || !parseNumber(text.substr(0, comma), 0, 31, fg) ||
+      !parseNumber(text.substr(comma + 1), 0, 15, bg))
+    return false;
+  text_.attr = static_cast<std::uint8_t>((fg & 15) | (bg & 7) << 4 | (fg >= 16 || bg >= 8 ? 0x80 : 0));
+  text_.brightBackground = bg >= 8;
+  return true;
+}
+
+std::string today() {
+  const std::time_t now = std::time(nullptr);
+  char text[16] = "";
+  std::strftime(text, sizeof text, "%Y%m%d", std::localtime(&now));
+  return text;
+}
+
+int make(const Context& c, const std::vector<std::string>& rest) {
+  const Arguments a = parseArguments(rest, {"--format", "--offset", "--width", "--colors", "--encoding"}, {});
+  if (a.help) return c.out << kMakeHelp.help, kDone;
+  if (!a.problem.empty()) return c.usage(kMakeHelp, a.problem);
+  if (a.positional.size() != 2) return c.usage(kMakeHelp, "wants INPUT and OUTPUT.GQL");
+  MakeOptions options;
+  if (const std::string* f = a.value("--format")) {
+    options.kind = artKindNamed(*f);
+    if (!options.kind) return c.usage(kMakeHelp, "--format is ansi, bin, xbin or text");
+  }
+  if (const std::string* o = a.value("--offset"))
+    if (!parseNumber(*o, 0, 9999, options.offset)) return c.usage(kMakeHelp, "--offset wants a number of rows, 0 or more");
+  if (const std::string* w = a.value("--width"))
+    if (!parseNumber(*w, 1, 4096, options.width)) return c.usage(kMakeHelp, "--width wants a number of columns, 1 or more");
+  if (const std::string* colours = a.value("--colors"))
+    if (!parseColours(*colours, options.text))
+      return c.usage(kMakeHelp, "--colors wants FG,BG: FG 0 to 31, BG 0 to 15");
+  if (const std::string* e = a.value("--encoding")) {
+    if (*e == "utf8" || *e == "utf-8") options.text.encoding = TextEncoding::Utf8;
+    else if (*e == "cp437") options.text.encoding = TextEncoding::Cp437;
+    else return c.usage(kMakeHelp, "--encoding is utf8 or cp437");
+  }
+  const std::string& input = a.positional[0];
+  const std::string& output = a.positional[1];
+  std::string bytes, why;
+  if (!readWhole(input, bytes, why)) return c.say(input, "cannot read it: " + why), kFailed;
+  Notes notes;
+  MadePage made;
+  try {
+    made = makePage(input, bytes, options, notes);
+  } catch (const ArtError& e) {
+    return c.say(input, e.what()), kFailed;
+  }
+  if (a.value("--colors") && made.kind != ArtKind::Text)
+    notes.add(std::string("--colors is for text; this is ") + artKindName(made.kind) + ", which has its own");
+  for (const std::string& note : notes.lines) c.say(input, note);
+  {
+    std::ofstream out(output, std::ios::binary | std::ios::trunc);
+    out << encodeScreen(made.cells);
+    if (!out.flush()) return c.say(output, std::string("cannot write it: ") + std::strerror(errno)), kFailed;
+  }
+  if (!platform::systemNameOf(fs::path(output).filename().string()))
+    c.say(output, "not an 8.3 name (at most 8 characters, a dot, 3): the viewer will not see this page");
+  return kDone;
+}
+
+// The folder and the story's name (CP437) of a STORY argument; a descriptor's
+// own file name is taken as its story.
+bool storyArgument(const Context& c, std::string argument, fs::path& folder, ByteString& name) {
+  for (const std::string tail : {".\xFF", ".\xC2\xA0", "."})
+    if (argument.size() > tail.size() && argument.compare(argument.size() - tail.size(), tail.size(), tail) == 0) {
+      argument.resize(argument.size() - tail.size());
+      break;
+    }
+  const std::size_t slash = argument.find_last_of('/');
+  folder = slash == std::string::npos ? fs::path(".") : fs::path(slash == 0 ? "/" : argument.substr(0, slash));
+  const std::string given = slash == std::string::npos ? argument : argument.substr(slash + 1);
+  const std::optional<std::string> cp437 = toCp437(given);
+  if (!cp437) return c.say(argument, "a character of the name has no code page 437 form"), false;
+  if (isDeviceForm(ByteString(*cp437))) return c.say(argument, "names a device, not a story"), false;
+  if (!platform::PosixFiles(folder.string()).opened()) return c.say(folder.string(), "cannot open the folder"), false;
+  name = ByteString(*cp437);
+  return true;
+}
+
+std::string introLine(const fs::path& folder) {
+  ViewerServices services(folder);
+  const PageLook intro = examinePage(services.runTime, "INTRO.GQL");
+  if (intro.missing()) return "INTRO.GQL: missing: without its intro picture the viewer ends at once\n";
+  if (!intro.shown()) return "INTRO.GQL: not shown: " + intro.faults[0] + " (" + viewerError(intro.error) + ")\n";
+  std::string out;
+  for (const std::string& fault : intro.faults) out += "INTRO.GQL: shown wrongly: " + fault + "\n";
+  for (const std::string& remark : intro.remarks) out += "INTRO.GQL: " + remark + "\n";
+  return out.empty() ? "INTRO.GQL: the intro picture is shown\n" : out;
+}
+
+int checkFolder(const Context& c, const fs::path& folder) {
+  const std::vector<ByteString> stories = storiesOf(folder);
+  if (!platform::PosixFiles(folder.string()).opened()) return c.say(folder.string(), "cannot open the folder"), kFailed;
+  const std::string intro = introLine(folder);
+  c.out << intro;
+  bool good = intro.rfind("INTRO.GQL: missing", 0) != 0 && intro.rfind("INTRO.GQL: not shown", 0) != 0;
+  if (stories.empty()) {
+    c.say(folder.string(), "no stories here (a story's descriptor is its name, a dot and the byte FFh)");
+    return kFailed;
+  }
+  std::size_t readable = 0;
+  std::map<std::string, std::vector<std::string>> byNaming;
+  for (const ByteString& story : stories) {
+    const StoryWalk walk = walkStory(folder, story);
+    c.out << checkReport(walk, c.style.utf8);
+    if (walk.readable()) ++readable;
+    if (!walk.descriptorError) {
+      std::string naming = leftPart(walk.letterField, 1).str() + "\n" + walk.pageSuffix.str();
+      for (char& ch : naming)
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
+      byNaming[naming].push_back(glyphText(story.view(), c.style.utf8));
+    }
+  }
+  for (const auto& [naming, names] : byNaming)
+    if (names.size() > 1) {
+      std::string list;
+      for (const std::string& n : names) list += (list.empty() ? "" : " and ") + n;
+      c.out << list << ": the same page letter and suffix, so the same page files\n";
+    }
+  c.out << stories.size() << (stories.size() == 1 ? " story, " : " stories, ") << readable << " can be read\n";
+  return good && readable == stories.size() ? kDone : kFailed;
+}
+
+int check(const Context& c, const std::vector<std::string>& rest) {
+  const Arguments a = parseArguments(rest, {}, {});
+  if (a.help) return c.out << kCheckHelp.help, kDone;
+  if (!a.problem.empty()) return c.usage(kCheckHelp, a.problem);
+  if (a.positional.size() > 1) return c.usage(kCheckHelp, "checks one story or one folder");
+  const std::string target = a.positional.empty() ? "." : a.positional[0];
+  std::error_code error;
+  if (fs::is_directory(target, error)) return checkFolder(c, target);
+  fs::path folder;
+  ByteString name;
+  if (!storyArgument(c, target, folder, name)) return kFailed;
+  const StoryWalk walk = walkStory(folder, name);
+  c.out << checkReport(walk, c.style.utf8);
+  return walk.readable() ? kDone : kFailed;
+}
+
+int map(const Context& c, const std::vector<std::string>& rest) {
+  const Arguments a = parseArguments(rest, {}, {"--dot"});
+  if (a.help) return c.out << kMapHelp.help, kDone;
+  if (!a.problem.empty()) return c.usage(kMapHelp, a.problem);
+  if (a.positional.size() != 1) return c.usage(kMapHelp, "maps one story");
+  fs::path folder;
+  ByteString name;
+  if (!storyArgument(c, a.positional[0], folder, name)) return kFailed;
+  const StoryWalk walk = walkStory(folder, name);
+  if (walk.descriptorError) return c.err << "gql: " << descriptorErrorText(walk, c.style.utf8) << "\n", kFailed;
+  c.out << (a.has("--dot") ? mapDot(walk, c.style.utf8) : mapOutline(walk, c.style.utf8));
+  return walk.readable() ? kDone : kFailed;
+}
+
+int show(const Context& c, const std::vector<std::string>& rest) {
+  const Arguments a = parseArguments(rest, {}, {"--raw"});
+  if (a.help) return c.out << kShowHelp.help, kDone;
+  if (!a.problem.empty()) return c.usage(kShowHelp, a.problem);
+  if (a.positional.empty()) return c.usage(kShowHelp, "wants a page");
+  if (a.has("--raw") && a.positional.size() != 1) return c.usage(kShowHelp, "--raw writes one page");
+  int status = kDone;
+  for (const std::string& file : a.positional) {
+    const fs::path path(file);
+    const std::string base = path.filename().string();
+    if (!platform::systemNameOf(base)) {
+      c.say(file, "not an 8.3 name: the viewer cannot open it");
+      status = kFailed;
+      continue;
+    }
+    // The loader adds .BAS to a name without a dot; a dot at the end keeps it bare.
+    std::string name = toCp437(base).value_or(base);
+    if (name.find('.') == std::string::npos) name += '.';
+    ViewerServices services(path.has_parent_path() ? path.parent_path() : fs::path("."));
+    for (int row = 1; row <= 25; ++row)
+      for (int column = 1; column <= 80; ++column) services.runTime.memory.setCell(row, column, ' ', 0x07);
+    const PageLook look = examinePage(services.runTime, ByteString(name));
+    if (!look.shown()) {
+      const std::string why = look.missing() ? "no such page" : look.faults.empty() ? "" : look.faults[0];
+      c.say(file, "the viewer cannot show it: " + why + " (" + viewerError(look.error) + ")");
+      status = kFailed;
+      continue;
+    }
+    for (const std::string& fault : look.faults) c.say(file, "shown wrongly: " + fault);
+    for (const std::string& remark : look.remarks) c.say(file, remark);
+    PageCells cells{};
+    const platform::VisibleCells visible = services.runTime.memory.visible();
+    std::copy(visible.begin(), visible.end(), cells.begin());
+    if (a.has("--raw")) {
+      c.out << pageAsAnsi(cells, name, today());
+    } else {
+      if (a.positional.size() > 1) c.out << shown(file) << ":\n";
+      c.out << pageForTerminal(cells, c.style.colours, c.style.utf8);
+    }
+  }
+  return status;
+}
+
+// A page file's bytes as the loader would read them, by its name on drive C:.
+std::string pageFileBytes(RunTime& runTime, const ByteString& name) {
+  constexpr std::size_t kMostRead = kImageHeaderSize + 65535;
+  const platform::FileHandle handle =
+      runTime.files.openForReading(runTime.images.qualifyImageName(name), platform::Sharing::DenyWrite);
+  std::string bytes;
+  std::uint8_t buffer[16384];
+  try {
+    for (std::size_t n; bytes.size() < kMostRead && (n = runTime.files.read(handle, buffer, sizeof buffer, Reader::ImageLoader)) > 0;)
+      bytes.append(reinterpret_cast<const char*>(buffer), n);
+  } catch (const RuntimeError&) {
+    runTime.files.close(handle, Reader::ImageLoader);
+    throw;
+  }
+  runTime.files.close(handle, Reader::ImageLoader);
+  return bytes;
+}
+
+int exportCommand(const Context& c, const std::vector<std::string>& rest) {
+  const Arguments a = parseArguments(rest, {"--scale", "--font", "--sheet"}, {"--8px", "--aspect", "--still"});
+  if (a.help) return c.out << kExportHelp.help, kDone;
+  if (!a.problem.empty()) return c.usage(kExportHelp, a.problem);
+  pictures::ExportOptions options;
+  options.eightWide = a.has("--8px");
+  options.aspect = a.has("--aspect");
+  options.still = a.has("--still");
+  if (const std::string* font = a.value("--font")) options.font = *font;
+  if (const std::string* scale = a.value("--scale")) {
+    char* end = nullptr;
+    const long n = std::strtol(scale->c_str(), &end, 10);
+    if (scale->empty() || *end != '\0' || n < 1 || n > 16) return c.usage(kExportHelp, "--scale takes 1 to 16");
+    options.scale = static_cast<int>(n);
+  }
+  const std::string* sheet = a.value("--sheet");
+  if (sheet ? a.positional.size() != 1 : a.positional.size() != 2)
+    return c.usage(kExportHelp, sheet ? "a sheet is of one story" : "wants a page and a picture file");
+  const fs::path out = sheet ? fs::path(*sheet) : fs::path(a.positional[1]);
+  try {
+    pictures::ExportResult result;
+    if (sheet) {
+      fs::path folder;
+      ByteString name;
+      if (!storyArgument(c, a.positional[0], folder, name)) return kFailed;
+      const StoryWalk walk = walkStory(folder, name);
+      if (walk.descriptorError) return c.err << "gql: " << descriptorErrorText(walk, c.style.utf8) << "\n", kFailed;
+      ViewerServices services(folder);
+      std::vector<pictures::SheetPage> pages;
+      for (const PageNode& page : walk.pages)
+        if (page.shown() && !page.sameAs)
+          pages.push_back({page.key.str(), pageFileBytes(services.runTime, ByteString(page.fileName))});
+      if (pages.empty()) return c.say(a.positional[0], "no page of the story can be shown"), kFailed;
+      result = pictures::exportSheet(pages, out, options);
+      c.out << shown(out.string()) << ": " << pages.size() << " pages\n";
+    } else {
+      std::string bytes, why;
+      if (!readWhole(a.positional[0], bytes, why)) return c.say(a.positional[0], why), kFailed;
+      result = pictures::exportPage(bytes, out, options);
+    }
+    if (result.blinks && !result.animated && !options.still)
+      c.say(out.string(), "the page blinks: a PNG holds one phase; name the file .gif for the animation");
+  } catch (const pictures::ExportError& e) {
+    return c.say(sheet ? out.string() : a.positional[0], e.what()), kFailed;
+  } catch (const RuntimeError& e) {
+    return c.say(a.positional[0], viewerError(e.number())), kFailed;
+  }
+  return kDone;
+}
+
+int newStoryCommand(const Context& c, const std::vector<std::string>& rest) {
+  const Arguments a = parseArguments(rest, {"--letter", "--suffix"}, {"--force"});
+  if (a.help) return c.out << kNewHelp.help, kDone;
+  if (!a.problem.empty()) return c.usage(kNewHelp, a.problem);
+  if (a.positional.size() != 1) return c.usage(kNewHelp, "wants the story's name");
+  NewStoryRequest request;
+  request.story = a.positional[0];
+  if (const std::string* l = a.value("--letter")) request.letter = *l;
+  if (const std::string* s = a.value("--suffix")) request.suffix = *s;
+  request.force = a.has("--force");
+  const NewStoryResult result = newStory(request);
+  for (const std::string& warning : result.warnings) c.err << "gql: " << warning << "\n";
+  if (!result.written) return c.err << "gql: " << result.problem << "\n", kFailed;
+  c.out << shown(request.story) << ": story started; its first page is " << glyphText(result.firstPage, c.style.utf8)
+        << "\n";
+  return kDone;
+}
+
+}  // namespace
+
+int runGql(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, const OutputStyle& style) {
+  const Context c{out, err, style};
+  if (arguments.empty()) return err << kGqlHelp.usage << "\n", kUsage;
+  const std::string& command = arguments[0];
+  const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
+  if (command == "--help" || command == "-h" || command == "help") return out << kGqlHelp.help, kDone;
+  if (command == "--version") return out << "gql " << GQ_VERSION << "\n", kDone;
+  if (command == "new") return newStoryCommand(c, rest);
+  if (command == "make") return make(c, rest);
+  if (command == "check") return check(c, rest);
+  if (command == "map") return map(c, rest);
+  if (command == "show") return show(c, rest);
+  if (command == "export") return exportCommand(c, rest);
+  err << "gql: no command \"" << shown(command) << "\" (" << kGqlHelp.usage << ")\n";
+  return kUsage;
+}
+
+}  // namespace gq::gql

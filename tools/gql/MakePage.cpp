@@ -1,0 +1,112 @@
+#include "gql/MakePage.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "gql/AnsiArt.h"
+#include "gql/BinArt.h"
+#include "gql/Cp437Text.h"
+#include "gql/Sauce.h"
+#include "gql/XBinArt.h"
+
+namespace gq::gql {
+namespace {
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::optional<ArtKind> kindOfSauce(const Sauce& sauce) {
+  if (sauce.dataType == Sauce::BinaryText) return ArtKind::Bin;
+  if (sauce.dataType == Sauce::XBin) return ArtKind::XBin;
+  if (sauce.dataType == Sauce::Character)
+    return sauce.fileType == Sauce::Ascii ? ArtKind::Text : ArtKind::Ansi;
+  return std::nullopt;
+}
+
+constexpr std::string_view kEscapes = "\x1B[";
+
+ArtKind chooseKind(std::string_view fileName, std::string_view bytes, const SauceSplit& split,
+                   const MakeOptions& options, Notes& notes) {
+  if (options.kind) return *options.kind;
+  if (bytes.substr(0, 5) == "XBIN\x1A") return ArtKind::XBin;
+  if (auto byName = artKindOfName(fileName)) {
+    if (*byName != ArtKind::Text || split.content.find(kEscapes) == std::string_view::npos) return *byName;
+    notes.add("it holds escape sequences: read as ANSI art (--format text draws them as glyphs)");
+    return ArtKind::Ansi;
+  }
+  if (split.sauce)
+    if (auto bySauce = kindOfSauce(*split.sauce)) return *bySauce;
+  return split.content.find(kEscapes) != std::string_view::npos ? ArtKind::Ansi : ArtKind::Text;
+}
+
+}  // namespace
+
+std::optional<ArtKind> artKindOfName(std::string_view fileName) {
+  const std::size_t dot = fileName.find_last_of('.');
+  const std::size_t slash = fileName.find_last_of('/');
+  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return std::nullopt;
+  const std::string ext = lower(fileName.substr(dot + 1));
+  if (ext == "ans" || ext == "ice" || ext == "cia") return ArtKind::Ansi;
+  if (ext == "bin") return ArtKind::Bin;
+  if (ext == "xb" || ext == "xbin") return ArtKind::XBin;
+  if (ext == "txt" || ext == "asc" || ext == "nfo" || ext == "diz") return ArtKind::Text;
+  return std::nullopt;
+}
+
+std::optional<ArtKind> artKindNamed(std::string_view word) {
+  const std::string w = lower(word);
+  if (w == "ansi" || w == "ans") return ArtKind::Ansi;
+  if (w == "bin") return ArtKind::Bin;
+  if (w == "xbin" || w == "xb") return ArtKind::XBin;
+  if (w == "text" || w == "txt") return ArtKind::Text;
+  return std::nullopt;
+}
+
+const char* artKindName(ArtKind kind) {
+  switch (kind) {
+    case ArtKind::Ansi: return "ANSI art";
+    case ArtKind::Bin: return "BIN";
+    case ArtKind::XBin: return "XBin";
+    case ArtKind::Text: return "text";
+  }
+  return "art";
+}
+
+MadePage makePage(std::string_view fileName, std::string_view bytes, const MakeOptions& options, Notes& notes) {
+  const SauceSplit split = splitSauce(bytes);
+  MadePage made;
+  made.kind = chooseKind(fileName, bytes, split, options, notes);
+  const std::optional<Sauce>& sauce = split.sauce;
+  if (sauce && sauce->otherFont() && made.kind != ArtKind::XBin)
+    notes.add("drawn for the font \"" + shown(sauce->font) + "\": the page shows the code page 437 glyphs");
+  const bool ice = sauce && sauce->iceColours();
+  const int sauceWidth = sauce ? sauce->width() : 0;
+  const int width = options.width > 0 ? options.width : sauceWidth > 0 ? sauceWidth : 80;
+  Canvas canvas(made.kind == ArtKind::Text ? Cell{' ', options.text.attr, options.text.brightBackground} : kBlankCell);
+  switch (made.kind) {
+    case ArtKind::Ansi: {
+      // Art with a SAUCE record is code page 437; without, UTF-8 bytes are read as such.
+      const TextEncoding encoding = options.text.encoding;
+      if (encoding == TextEncoding::Utf8 ||
+          (encoding == TextEncoding::Detect && !sauce && isUtf8Text(split.content))) {
+        const Cp437Decoding decoded = decodeToCp437(split.content);
+        noteDecoding(decoded, notes);
+        drawAnsi(decoded.bytes, {width, ice}, canvas, notes);
+      } else {
+        drawAnsi(split.content, {width, ice}, canvas, notes);
+      }
+      break;
+    }
+    case ArtKind::Bin: drawBin(split.content, {width, ice}, canvas, notes); break;
+    case ArtKind::XBin: drawXBin(bytes, canvas, notes); break;
+    case ArtKind::Text: drawText(split.content, options.text, canvas, notes); break;
+  }
+  made.cells = canvas.page(std::max(0, options.offset), notes);
+  return made;
+}
+
+}  // namespace gq::gql

@@ -1,0 +1,35 @@
+#pragma once
+#include <optional>
+#include <string_view>
+
+#include "gql/Canvas.h"
+#include "gql/Notes.h"
+#include "gql/TextArt.h"
+
+namespace gq::gql {
+
+enum class ArtKind { Ansi, Bin, XBin, Text };
+
+// The kind a file name's extension says (.ANS, .BIN, .XB, .TXT ...).
+std::optional<ArtKind> artKindOfName(std::string_view fileName);
+// The kind a word names: ansi, bin, xbin, text.
+std::optional<ArtKind> artKindNamed(std::string_view word);
+const char* artKindName(ArtKind kind);
+
+struct MakeOptions {
+  std::optional<ArtKind> kind;  // none: from the content, the name, the SAUCE record
+  int offset = 0;               // rows of taller art skipped above the page
+  int width = 0;                // where ANSI art wraps and BIN rows end; 0: SAUCE's or 80
+  TextSettings text;            // the encoding counts for ANSI art too
+};
+
+struct MadePage {
+  PageCells cells{};
+  ArtKind kind = ArtKind::Ansi;
+};
+
+// The page a piece of art makes; every loss is noted. Raises ArtError for
+// art that cannot be read at all.
+MadePage makePage(std::string_view fileName, std::string_view bytes, const MakeOptions& options, Notes& notes);
+
+}  // namespace gq::gql

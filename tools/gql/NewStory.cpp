@@ -1,0 +1,137 @@
+#include "gql/NewStory.h"
+
+#include <fstream>
+
+#include "gql/Cp437Text.h"
+#include "gql/ViewerServices.h"
+#include "runtime/errors/RuntimeError.h"
+#include "viewer/StoryRules.h"
+
+namespace gq::gql {
+namespace {
+
+constexpr std::string_view kNotInNames = "\"+,:;<=>[]|\\/";
+
+std::string upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return s;
+}
+
+std::string quotedGlyph(char c) { return "\"" + glyphText(std::string(1, c)) + "\""; }
+
+// Why a descriptor field would not read back as written, or nothing.
+std::optional<std::string> fieldProblem(const std::string& field) {
+  if (field.empty()) return "it is empty";
+  if (field.front() == ' ' || field.back() == ' ') return "blanks at its start or end are dropped when it is read";
+  for (char c : field) {
+    const auto b = static_cast<std::uint8_t>(c);
+    if (b < 32) return "it holds a control character";
+    if (c == ',' || c == '"') return "a " + quotedGlyph(c) + " would split it when it is read";
+  }
+  return std::nullopt;
+}
+
+// The folder and the name of folder/name.
+std::pair<std::filesystem::path, std::string> splitStory(const std::string& story) {
+  const std::size_t slash = story.find_last_of('/');
+  if (slash == std::string::npos) return {".", story};
+  return {slash == 0 ? "/" : story.substr(0, slash), story.substr(slash + 1)};
+}
+
+}  // namespace
+
+std::optional<std::string> storyNameProblem(const std::string& name) {
+  if (name.empty()) return "no name given";
+  if (name == "q" || name == "Q") return "Q at the prompt ends the program, so no story can be called Q";
+  if (name.front() == ' ' || name.back() == ' ') return "the prompt drops blanks at the start and end of a name";
+  if (name.size() > 8) return "more than 8 characters: a file name holds at most 8 before the dot";
+  for (char c : name) {
+    const auto b = static_cast<std::uint8_t>(c);
+    if (c == '.') return "a dot: the viewer adds the dot and the character 255 itself";
+    if (c == '*' || c == '?') return "a wildcard (" + std::string(1, c) + ") is no name";
+    if (b < 32 || kNotInNames.find(c) != std::string_view::npos)
+      return "the character " + quotedGlyph(c) + " cannot be in a file name";
+  }
+  return std::nullopt;
+}
+
+NewStoryResult newStory(const NewStoryRequest& request) {
+  NewStoryResult result;
+  auto [folder, given] = splitStory(request.story);
+  const std::string shownName = shown(request.story);
+  auto refuse = [&](const std::string& why) {
+    result.problem = shownName + ": " + why;
+    return result;
+  };
+  const std::optional<std::string> name = toCp437(given);
+  if (!name) return refuse("a character of the name has no code page 437 form");
+  if (const auto why = storyNameProblem(*name)) return refuse(*why);
+
+  ViewerServices services(folder);
+  if (!services.host.opened()) return refuse("cannot open the folder " + shown(folder.string()));
+  const ByteString descriptor = descriptorFileName(ByteString(*name));
+  try {
+    const QualifiedName qualified = services.runTime.files.qualifyFileName(descriptor, std::nullopt);
+    if (qualified.hasWildcard || qualified.name != "C:\\" + upper(descriptor.str()))
+      return refuse("the viewer would open another file for this name");
+  } catch (const RuntimeError& error) {
+    return refuse("the viewer refuses the name (error " + std::to_string(error.number()) + ")");
+  }
+
+  const std::optional<std::string> letter =
+      request.letter ? toCp437(*request.letter) : std::optional<std::string>(upper(name->substr(0, 1)));
+  const std::optional<std::string> suffix = toCp437(request.suffix.value_or(".GQL"));
+  if (!letter) return refuse("--letter: a character has no code page 437 form");
+  if (!suffix) return refuse("--suffix: a character has no code page 437 form");
+  if (const auto why = fieldProblem(*letter)) return refuse("--letter: " + *why);
+  if (!suffix->empty())
+    if (const auto why = fieldProblem(*suffix)) return refuse("--suffix: " + *why);
+  const ByteString firstPage = pageFileName(leftPart(ByteString(*letter), 1), ByteString(*suffix));
+  try {
+    const QualifiedName page = services.runTime.images.qualifyImageName(firstPage);
+    result.firstPage = page.name.substr(page.name.find_last_of("\\/") + 1);
+  } catch (const RuntimeError& error) {
+    return refuse("the viewer refuses the first page's name " + glyphText(firstPage.view()) + " (error " +
+                  std::to_string(error.number()) + ")");
+  }
+  if (suffix->find('.') == std::string::npos)
+    result.warnings.push_back(shownName + ": the suffix has no dot, so the viewer adds .BAS: the first page is " +
+                              glyphText(result.firstPage));
+
+  // Every host file the viewer would take for this descriptor.
+  std::vector<std::filesystem::path> existing;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+    if (platform::systemNameOf(entry.path().filename().string()) == upper(descriptor.str()))
+      existing.push_back(entry.path());
+  if (!existing.empty() && !request.force)
+    return refuse("the story is there already (" + shown(existing.front().filename().string()) +
+                  "); --force replaces it");
+  for (const auto& old : existing)
+    if (!std::filesystem::remove(old, error)) return refuse("cannot remove " + shown(old.string()) + ": " + error.message());
+
+  const std::filesystem::path file = folder / descriptor.str();
+  {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << *letter << "\r\n" << *suffix << "\r\n";
+    if (!out.flush()) return refuse("cannot write " + shown(file.string()));
+  }
+  // Read back as the viewer reads it.
+  ViewerServices reader(folder);
+  StoryDescriptor read;
+  try {
+    read = readStoryDescriptor(reader.runTime.channels, descriptor);
+  } catch (const RuntimeError& e) {
+    std::filesystem::remove(file, error);
+    return refuse("the viewer cannot read what was written (error " + std::to_string(e.number()) + ")");
+  }
+  if (read.pageKey.str() != *letter || read.pageSuffix.str() != *suffix) {
+    std::filesystem::remove(file, error);
+    return refuse("the viewer reads the fields back otherwise");
+  }
+  result.written = true;
+  return result;
+}
+
+}  // namespace gq::gql

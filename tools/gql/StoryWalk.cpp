@@ -1,0 +1,234 @@
+#include "gql/StoryWalk.h"
+
+#include <algorithm>
+#include <deque>
+#include <map>
+
+#include "gql/Cp437Text.h"
+#include "gql/ViewerServices.h"
+#include "runtime/errors/RuntimeError.h"
+#include "platform/posix/PosixFiles.h"
+#include "runtime/files/DirectoryListing.h"
+#include "viewer/StoryRules.h"
+
+namespace gq::gql {
+namespace {
+
+constexpr char kRoot[] = "C:\\";
+
+std::string upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return s;
+}
+
+// The last component of a qualified name.
+std::string lastComponent(const std::string& qualified) {
+  return qualified.substr(qualified.find_last_of("\\/") + 1);
+}
+
+class Walker {
+ public:
+  Walker(ViewerServices& services, StoryWalk& walk) : services_(services), walk_(walk) {}
+
+  void run(const ByteString& firstKey) {
+    const std::optional<std::string> file = qualified(firstKey);
+    walk_.pages.push_back(page(firstKey, file));
+    if (file) opened_.emplace(*file, 0);
+    std::deque<std::size_t> queue{0};
+    while (!queue.empty()) {
+      const std::size_t at = queue.front();
+      queue.pop_front();
+      if (!walk_.pages[at].shown() || walk_.pages[at].sameAs) continue;
+      for (int digit = 1; digit <= 9; ++digit) {
+        const ByteString pressed(std::string(1, static_cast<char>('0' + digit)));
+        const std::optional<std::size_t> child = branch(joinStrings(walk_.pages[at].key, branchOf(pressed)), at);
+        walk_.pages[at].branches[static_cast<std::size_t>(digit - 1)] = child;
+        if (child) queue.push_back(*child);
+      }
+    }
+  }
+
+ private:
+  ByteString name(const ByteString& key) const { return pageFileName(key, walk_.pageSuffix); }
+
+  // The file a key's page name opens; none when the loader refuses the name.
+  std::optional<std::string> qualified(const ByteString& key, int* error = nullptr) const {
+    try {
+      return services_.runTime.images.qualifyImageName(name(key)).name;
+    } catch (const RuntimeError& e) {
+      if (error) *error = e.number();
+      return std::nullopt;
+    }
+  }
+
+  PageNode page(const ByteString& key, const std::optional<std::string>& file) {
+    PageNode node;
+    node.key = key;
+    if (!file) {
+      int error = 0;
+      qualified(key, &error);
+      node.look.error = error;
+      node.fileName = name(key).str();
+      node.look.faults.push_back("the viewer refuses the name (" + viewerError(error) + ")");
+      return node;
+    }
+    node.fileName = lastComponent(*file);
+    node.look = examinePage(services_.runTime, name(key));
+    return node;
+  }
+
+  // The page a key leads to from a page, if a file is there.
+  std::optional<std::size_t> branch(const ByteString& key, std::size_t from) {
+    const std::optional<std::string> file = qualified(key);
+    if (!file) {
+      walk_.pages[from].branchesRefused = true;
+      return std::nullopt;
+    }
+    PageNode node = page(key, file);
+    if (node.look.missing()) return std::nullopt;
+    if (auto seen = opened_.find(*file); seen != opened_.end()) node.sameAs = seen->second;
+    walk_.pages.push_back(std::move(node));
+    const std::size_t index = walk_.pages.size() - 1;
+    opened_.emplace(*file, index);
+    return index;
+  }
+
+  ViewerServices& services_;
+  StoryWalk& walk_;
+  std::map<std::string, std::size_t> opened_;
+};
+
+// The digits of a host file named like a page of the story: the page
+// letter, digits, and the tail of the first page's file.
+std::optional<std::string> digitsOf(const std::string& hostName, const std::string& letter, const std::string& tail) {
+  const std::string name = upper(toCp437(hostName).value_or(hostName));
+  if (name.size() < letter.size() + tail.size() || name.compare(0, letter.size(), letter) != 0 ||
+      name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+    return std::nullopt;
+  std::string digits = name.substr(letter.size(), name.size() - letter.size() - tail.size());
+  for (char c : digits)
+    if (c < '0' || c > '9') return std::nullopt;
+  return digits;
+}
+
+std::optional<std::size_t> pageWithKey(const StoryWalk& walk, const ByteString& key) {
+  for (std::size_t i = 0; i < walk.pages.size(); ++i)
+    if (walk.pages[i].key == key) return i;
+  return std::nullopt;
+}
+
+// Why no path reaches a key: the first page on its way that is missing or not shown.
+std::string whyUnreached(ViewerServices& services, const StoryWalk& walk, const ByteString& key) {
+  for (std::size_t length = 1; length < key.size(); ++length) {
+    const ByteString before = leftPart(key, static_cast<int>(length));
+    const std::optional<std::size_t> at = pageWithKey(walk, before);
+    if (!at) {
+      std::string file = pageFileName(before, walk.pageSuffix).str();
+      try {
+        file = lastComponent(services.runTime.images.qualifyImageName(ByteString(file)).name);
+      } catch (const RuntimeError&) {
+      }
+      return "no path reaches it: " + glyphText(file) + " is missing";
+    }
+    if (!walk.pages[*at].shown()) return "no path reaches it: " + glyphText(walk.pages[*at].fileName) + " cannot be shown";
+  }
+  return "no path reaches it";
+}
+
+void lookForStrays(ViewerServices& services, const std::filesystem::path& folder, StoryWalk& walk) {
+  const ByteString& firstKey = walk.pages[0].key;
+  const std::string& firstFile = walk.pages[0].fileName;
+  std::string qualified;
+  try {
+    qualified = services.runTime.images.qualifyImageName(pageFileName(firstKey, walk.pageSuffix)).name;
+  } catch (const RuntimeError&) {
+  }
+  if (qualified.empty() || qualified != kRoot + firstFile) {
+    walk.pagesLookedFor = false;
+    return;
+  }
+  // What follows the letter in the first page's file: the suffix as the
+  // loader makes it (an extension cut to 3, .BAS added).
+  const std::string letter = upper(firstKey.str());
+  if (firstFile.compare(0, letter.size(), letter) != 0) {
+    walk.pagesLookedFor = false;
+    return;
+  }
+  const std::string tail = firstFile.substr(letter.size());
+  std::error_code error;
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+    if (entry.is_regular_file(error)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  for (const std::string& hostName : names) {
+    const std::optional<std::string> digits = digitsOf(hostName, letter, tail);
+    if (!digits) continue;
+    const ByteString key = joinStrings(firstKey, ByteString(*digits));
+    if (digits->find('0') != std::string::npos) {
+      walk.neverOpened.push_back({hostName, "no key makes a 0 (0 takes the default branch, 1)"});
+      continue;
+    }
+    if (pageWithKey(walk, key)) continue;
+    const std::optional<std::string> system = platform::systemNameOf(hostName);
+    bool refused = false;
+    try {
+      services.runTime.images.qualifyImageName(pageFileName(key, walk.pageSuffix));
+    } catch (const RuntimeError&) {
+      refused = true;
+    }
+    if (refused || !system)
+      walk.neverOpened.push_back({hostName, "a key of " + std::to_string(key.size()) +
+                                                " characters: the viewer can never open it (at most 8 fit before the dot)"});
+    else
+      walk.orphans.push_back({hostName, whyUnreached(services, walk, key)});
+  }
+}
+
+}  // namespace
+
+bool StoryWalk::deadEnd(const PageNode& page) const {
+  if (!page.shown() || page.sameAs) return false;
+  for (const std::optional<std::size_t>& b : page.branches)
+    if (b && pages[*b].shown()) return false;
+  return true;
+}
+
+std::size_t StoryWalk::shownCount() const {
+  std::size_t n = 0;
+  for (const PageNode& p : pages)
+    if (p.shown() && !p.sameAs) ++n;
+  return n;
+}
+
+StoryWalk walkStory(const std::filesystem::path& folder, const ByteString& storyName) {
+  StoryWalk walk;
+  walk.storyName = storyName;
+  ViewerServices services(folder);
+  try {
+    readStoryDescriptor(services.runTime.channels, descriptorFileName(storyName), walk.letterField, walk.pageSuffix);
+  } catch (const RuntimeError& error) {
+    walk.descriptorError = error.number();
+    return walk;
+  }
+  Walker(services, walk).run(leftPart(walk.letterField, 1));
+  lookForStrays(services, folder, walk);
+  return walk;
+}
+
+std::vector<ByteString> storiesOf(const std::filesystem::path& folder) {
+  platform::PosixFiles host(folder.string());
+  std::vector<ByteString> stories;
+  platform::HostResult<std::vector<platform::DirectoryEntry>> listed = host.listDirectory(kRoot);
+  if (auto* entries = std::get_if<std::vector<platform::DirectoryEntry>>(&listed)) {
+    const std::string pattern = joinStrings("*.", repeatChar(1, 255)).str();
+    for (const platform::DirectoryEntry& entry : *entries)
+      if (!(entry.attributes & platform::kDirectory) && matchesPattern(pattern, entry.name))
+        stories.emplace_back(entry.name.substr(0, entry.name.find('.')));
+  }
+  // Two host files of one story (ADV and adv) are one descriptor to the viewer.
+  stories.erase(std::unique(stories.begin(), stories.end()), stories.end());
+  return stories;
+}
+
+}  // namespace gq::gql

@@ -80,7 +80,8 @@ struct HeldSignals {
   HeldSignals() {
     sigset_t held;
     sigemptyset(&held);
-    for (int signal : {SIGWINCH, SIGTERM, SIGHUP, SIGINT}) sigaddset(&held, signal);
+    sigaddset(&held, SIGWINCH);
+    for (int signal : endSignals()) sigaddset(&held, signal);
     sigprocmask(SIG_BLOCK, &held, &duringPoll);
   }
   ~HeldSignals() { sigprocmask(SIG_SETMASK, &duringPoll, nullptr); }

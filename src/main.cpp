@@ -59,9 +59,9 @@ std::string shownFolder(const std::string& folder) {
 void sayWhyNoIntro(const gq::RuntimeError& error, const std::string& folder) {
   const std::string where = shownFolder(folder);
   if (error.number() == gq::err::FileNotFound)
-    std::fprintf(stderr, "glimmerquill: there is no intro picture INTRO.GQL in %s\n", where.c_str());
+    std::fprintf(stderr, "glimmerquill: there is no intro picture INTRO.GQL (a regular file) in %s\n", where.c_str());
   else if (error.number() == gq::err::BadFileMode)
-    std::fprintf(stderr, "glimmerquill: INTRO.GQL in %s is shorter than its header says\n", where.c_str());
+    std::fprintf(stderr, "glimmerquill: INTRO.GQL in %s is cut short: not a whole picture\n", where.c_str());
   else
     std::fprintf(stderr, "glimmerquill: INTRO.GQL in %s cannot be read (%s)\n", where.c_str(), error.what());
 }

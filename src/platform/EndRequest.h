@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 
 namespace gq::platform {
 
@@ -7,5 +8,7 @@ namespace gq::platform {
 void requestEnd();
 bool endRequested();
 void installEndSignals();
+// The signals whose default would end the process: each ends it the ordinary way.
+const std::vector<int>& endSignals();
 
 }  // namespace gq::platform

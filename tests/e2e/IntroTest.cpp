@@ -93,7 +93,7 @@ TEST(Intro, MissingOrShortIntroClearsTheScreenAndEndsAtOnce) {
     std::size_t dataBytes;
     const char* notice;
   };
-  const Case cases[] = {{"missing", false, 0, "glimmerquill: there is no intro picture INTRO.GQL in "},
+  const Case cases[] = {{"missing", false, 0, "glimmerquill: there is no intro picture INTRO.GQL (a regular file) in "},
                         {"short", true, 1200, "glimmerquill: INTRO.GQL in "}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -37,8 +37,9 @@ bool reach(PtySession& s, Place place) {
 const char* nameOf(Place place) { return place == Place::Intro ? "intro" : place == Place::Prompt ? "prompt" : "page"; }
 
 TEST(Signals, EachEndsTheProgramWithTheTerminalRestored) {
-  const int signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
-                         SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
+  const int signals[] = {SIGTERM,   SIGHUP,  SIGINT, SIGQUIT, SIGUSR1,   SIGUSR2,     SIGALRM,  SIGXCPU,
+                         SIGXFSZ,   SIGVTALRM, SIGPROF, SIGPWR, SIGIO,   SIGSTKFLT, SIGRTMIN, SIGRTMIN + 5,
+                         SIGRTMAX};
   for (Place place : {Place::Intro, Place::Prompt, Place::Page})
     for (int signal : signals) {
       SCOPED_TRACE(std::string(nameOf(place)) + " " + strsignal(signal));
@@ -54,7 +55,7 @@ TEST(Signals, EachEndsTheProgramWithTheTerminalRestored) {
 
 TEST(Signals, ACrashResetsTheTerminalAndStillDies) {
   for (Place place : {Place::Intro, Place::Page})
-    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS}) {
       SCOPED_TRACE(std::string(nameOf(place)) + " " + strsignal(signal));
       TempDir dir;
       writeStory(dir);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/image/Decoded.h"
 #include "support/ScreenData.h"
@@ -62,6 +63,9 @@ TEST(GqlExport, AStoryAsAContactSheet) {
 TEST(GqlExport, FailuresNameTheFile) {
   TempDir dir;
   dir.write("SHORT.GQL", screenImage(std::vector<std::uint8_t>(10, 0), 4000));
+  dir.write("HUGE.ANS", std::string(17 * 1024 * 1024, 'x'));
+  ASSERT_EQ(mkfifo((dir.path() / "FIFO.GQL").c_str(), 0600), 0);  // never opened: nobody writes to it
+  std::filesystem::create_symlink("/dev/zero", dir.path() / "ZERO.GQL");
   struct Case {
     std::vector<std::string> arguments;
     int status;
@@ -74,6 +78,10 @@ TEST(GqlExport, FailuresNameTheFile) {
       {{"export", "A.GQL"}, 2, "gql export: "},
       {{"export", "A.GQL", "x.png", "--scale", "0"}, 2, "gql export: --scale takes 1 to 16"},
       {{"export", "A", "B", "--sheet", "x.png"}, 2, "gql export: "},
+      {{"export", "FIFO.GQL", "x.png"}, 1, "gql: FIFO.GQL: it is not a regular file"},
+      {{"export", "ZERO.GQL", "x.png"}, 1, "gql: ZERO.GQL: it is not a regular file"},
+      {{"make", "ZERO.GQL", "Z.GQL"}, 1, "gql: ZERO.GQL: cannot read it: it is not a regular file"},
+      {{"make", "HUGE.ANS", "Z.GQL"}, 1, "gql: HUGE.ANS: cannot read it: larger than 16 MiB"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments[1]);

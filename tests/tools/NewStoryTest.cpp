@@ -88,6 +88,7 @@ TEST(NewStory, NamesTheViewerCouldNeverOpenAreRefusedWithTheReason) {
       {"A|B", "the character \"|\""},
       {"A\"B", "the character \"\"\""},
       {"A:B", "the character \":\""},
+      {"X\xC2\xB2", "the character \"\xC2\xB2\" cannot be typed at the prompt"},
       {"A\\B", "the character \"\\\""},
       {"A\x01" "B", "the character \"\u263A\""},
       {" AB", "the prompt drops blanks"},

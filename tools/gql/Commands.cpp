@@ -54,25 +54,39 @@ struct Context {
   void say(const std::string& file, const std::string& text) const { err << "gql: " << shown(file) << ": " << text << "\n"; }
 };
 
-// A whole file, or standard input for "-"; why not, when it cannot be read.
-bool readWhole(const std::string& name, std::string& bytes, std::string& why) {
+// Art is small: past this a file is no art, and it is not read on.
+constexpr std::size_t kLargestArt = 16 * 1024 * 1024;
+// A page file: the header and at most 65,535 bytes of data are ever read.
+constexpr std::size_t kLargestPageRead = kImageHeaderSize + 65535;
+
+// A whole file, or standard input for "-", up to `most` bytes; why not, when
+// it cannot be read. A device is never read; with regularOnly, a FIFO neither,
+// and nothing waits to open.
+bool readWhole(const std::string& name, std::string& bytes, std::string& why, std::size_t most = kLargestArt,
+               bool regularOnly = false) {
+  auto tooLarge = [&] {
+    why = "larger than " + std::to_string(most / (1024 * 1024)) + " MiB: no art is so large";
+    return false;
+  };
   if (name == "-") {
-    bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    return true;
+    char buffer[65536];
+    while (bytes.size() <= most && std::cin.read(buffer, sizeof buffer).gcount() > 0)
+      bytes.append(buffer, static_cast<std::size_t>(std::cin.gcount()));
+    return bytes.size() <= most || tooLarge();
   }
-  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | (regularOnly ? O_NONBLOCK : 0));
   if (fd < 0) {
     why = std::strerror(errno);
     return false;
   }
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode) && (regularOnly || !S_ISFIFO(st.st_mode))) {
     ::close(fd);
-    why = "it is a folder";
+    why = S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
     return false;
   }
   char buffer[65536];
-  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
+  for (ssize_t n; bytes.size() <= most && (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
     if (n < 0) {
       if (errno == EINTR) continue;
       why = std::strerror(errno);
@@ -82,7 +96,11 @@ bool readWhole(const std::string& name, std::string& bytes, std::string& why) {
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
   ::close(fd);
-  return true;
+  if (most == kLargestPageRead) {
+    if (bytes.size() > most) bytes.resize(most);  // the rest is never read
+    return true;
+  }
+  return bytes.size() <= most || tooLarge();
 }
 
 bool parseNumber(const std::string& text, int low, int high, int& into) {
@@ -255,6 +273,8 @@ int show(const Context& c, const std::vector<std::string>& rest) {
   if (!a.problem.empty()) return c.usage(kShowHelp, a.problem);
   if (a.positional.empty()) return c.usage(kShowHelp, "wants a page");
   if (a.has("--raw") && a.positional.size() != 1) return c.usage(kShowHelp, "--raw writes one page");
+  // Raw art holds control bytes that a terminal would act on.
+  if (a.has("--raw") && c.style.outIsTerminal) return c.usage(kShowHelp, "--raw writes art to a file, not to the terminal");
   int status = kDone;
   for (const std::string& file : a.positional) {
     const fs::path path(file);
@@ -347,7 +367,7 @@ int exportCommand(const Context& c, const std::vector<std::string>& rest) {
       c.out << shown(out.string()) << ": " << pages.size() << " pages\n";
     } else {
       std::string bytes, why;
-      if (!readWhole(a.positional[0], bytes, why)) return c.say(a.positional[0], why), kFailed;
+      if (!readWhole(a.positional[0], bytes, why, kLargestPageRead, true)) return c.say(a.positional[0], why), kFailed;
       result = pictures::exportPage(bytes, out, options);
     }
     if (result.blinks && !result.animated && !options.still)

@@ -11,6 +11,7 @@ namespace gq::gql {
 struct OutputStyle {
   bool utf8 = true;
   ColourDepth colours = ColourDepth::Xterm256;
+  bool outIsTerminal = false;  // standard output is a terminal
 };
 
 // Runs gql on its arguments (the program's name left out); gives the exit

@@ -1,5 +1,7 @@
 #include "gql/NewStory.h"
 
+#include "platform/ScanCodes.h"
+
 #include <fstream>
 
 #include "gql/Cp437Text.h"
@@ -50,6 +52,7 @@ std::optional<std::string> storyNameProblem(const std::string& name) {
     const auto b = static_cast<std::uint8_t>(c);
     if (c == '.') return "a dot: the viewer adds the dot and the character 255 itself";
     if (c == '*' || c == '?') return "a wildcard (" + std::string(1, c) + ") is no name";
+    if (b == platform::kDroppedCharacter) return "the character " + quotedGlyph(c) + " cannot be typed at the prompt";
     if (b < 32 || kNotInNames.find(c) != std::string_view::npos)
       return "the character " + quotedGlyph(c) + " cannot be in a file name";
   }

@@ -1,6 +1,11 @@
 #include "platform/image/GifFile.h"
 
+#include <fcntl.h>
 #include <gif_lib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <algorithm>
 #include <memory>
@@ -35,8 +40,14 @@ class GifOut {
  public:
   explicit GifOut(const std::filesystem::path& file) : name_(file.string()) {
     int error = 0;
-    gif_ = EGifOpenFileName(name_.c_str(), false, &error);
-    if (!gif_) fail(error);
+    // Made as other files are made (0666 less the umask), not private to the owner.
+    const int fd = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) throw ImageError("cannot write " + name_ + ": " + std::strerror(errno));
+    gif_ = EGifOpenFileHandle(fd, &error);
+    if (!gif_) {
+      ::close(fd);
+      fail(error);
+    }
   }
   ~GifOut() {
     if (gif_) EGifCloseFile(gif_, nullptr);

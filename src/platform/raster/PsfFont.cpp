@@ -1,5 +1,9 @@
 #include "platform/raster/PsfFont.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <zlib.h>
 
 #include <cerrno>
@@ -100,8 +104,19 @@ Font parsePsfFont(std::span<const std::uint8_t> bytes, const std::string& name) 
 
 Font loadPsfFont(const std::filesystem::path& file) {
   const std::string name = file.string();
-  gzFile in = gzopen(name.c_str(), "rb");
-  if (!in) throw FontError("cannot open the font " + name + ": " + std::strerror(errno ? errno : ENOENT));
+  // Never a FIFO or a device: a font is a regular file, opened without waiting.
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) throw FontError("cannot open the font " + name + ": " + std::strerror(errno));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw FontError("the font " + name + " is not a regular file");
+  }
+  gzFile in = gzdopen(fd, "rb");
+  if (!in) {
+    ::close(fd);
+    throw FontError("cannot open the font " + name + ": " + std::strerror(errno ? errno : ENOMEM));
+  }
   std::vector<std::uint8_t> bytes;
   std::uint8_t buffer[16384];
   int got = 0;

@@ -9,7 +9,7 @@
 namespace gq::platform {
 namespace {
 
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 
 // Leave the alternate screen, plain colours, cursor shown in the terminal's own
 // shape, keypad back to normal.

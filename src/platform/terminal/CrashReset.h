@@ -5,7 +5,7 @@
 
 namespace gq::platform {
 
-// On a crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) the terminal is reset
+// On a crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS) the terminal is reset
 // with async-signal-safe writes of a fixed sequence and the saved modes, then
 // the signal is raised again, so the shell is usable and a core is dumped.
 void armCrashReset(int outputFd, int inputFd, const termios& savedModes, bool linuxConsole);

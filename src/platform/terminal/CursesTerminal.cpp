@@ -81,7 +81,9 @@ struct HeldSignals {
   HeldSignals() {
     sigset_t held;
     sigemptyset(&held);
-    for (int signal : {SIGWINCH, SIGTSTP, SIGTERM, SIGHUP, SIGINT}) sigaddset(&held, signal);
+    sigaddset(&held, SIGWINCH);
+    sigaddset(&held, SIGTSTP);
+    for (int signal : endSignals()) sigaddset(&held, signal);
     sigprocmask(SIG_BLOCK, &held, &duringPoll);
   }
   ~HeldSignals() { sigprocmask(SIG_SETMASK, &duringPoll, nullptr); }

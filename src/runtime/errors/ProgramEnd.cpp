@@ -2,6 +2,6 @@
 
 namespace gq {
 
-void endProgram() { throw ProgramEnd{false}; }
+void endProgram() { throw ProgramEnd{}; }
 
 }  // namespace gq

@@ -155,7 +155,7 @@ TEST_F(PageExportTest, WhatCannotBeExportedIsRefusedWithAReason) {
       {"font", good, "a.png", {.font = path("none.psf")},
        "cannot open the font " + path("none.psf") + ": No such file or directory"},
       {"folder", good, "missing/a.png", {}, "cannot write " + path("missing/a.png") + ": No such file or directory"},
-      {"gif folder", good, "missing/a.gif", {}, "cannot write " + path("missing/a.gif") + ": Failed to open given file"},
+      {"gif folder", good, "missing/a.gif", {}, "cannot write " + path("missing/a.gif") + ": No such file or directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -162,10 +162,16 @@ void VirtualDisplay::resize(Window window, int width, int height) {
   XSync(connection_, False);
 }
 
+// xdotool looks up the window it sends to; under a heavy load the lookup can
+// fail (BadWindow) before anything is sent, so a failed run is tried again.
 bool VirtualDisplay::xdotool(const std::vector<std::string>& arguments) {
   std::vector<std::string> argv{"xdotool"};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  return runProgram(argv, name_) == 0;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (runProgram(argv, name_) == 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
 }
 
 }  // namespace gq::test

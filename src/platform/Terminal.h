@@ -63,7 +63,10 @@ class Streams {
   virtual ~Streams() = default;
   virtual bool stdinIsConsole() const = 0;
   virtual bool stdoutIsConsole() const = 0;
+  // Output may be held back until flushOut, which every wait for a key, every
+  // report and the end call (through the console's present).
   virtual void writeOut(std::span<const std::uint8_t> bytes) = 0;
+  virtual void flushOut() {}
   // The next byte of standard input (blocking); none at its end.
   virtual std::optional<std::uint8_t> readIn() = 0;
   // Whether readIn has a byte, or the end, to give at once; never waits.

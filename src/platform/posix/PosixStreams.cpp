@@ -9,16 +9,31 @@
 
 namespace gq::platform {
 
+namespace {
+
+constexpr std::size_t kHeldAtMost = 64 * 1024;
+
+}  // namespace
+
 PosixStreams::PosixStreams() : stdinTty_(::isatty(0) == 1), stdoutTty_(::isatty(1) == 1) {}
 
+PosixStreams::~PosixStreams() { flushOut(); }
+
+// Redirected output is written a screenful at a time, not a byte at a time.
 void PosixStreams::writeOut(std::span<const std::uint8_t> bytes) {
+  held_.append(bytes.begin(), bytes.end());
+  if (held_.size() >= kHeldAtMost) flushOut();
+}
+
+void PosixStreams::flushOut() {
   std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(1, bytes.data() + done, bytes.size() - done);
+  while (done < held_.size()) {
+    ssize_t n = ::write(1, held_.data() + done, held_.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // output that cannot be written is lost, as on a full device
+    if (n <= 0) break;  // output that cannot be written is lost, as on a full device
     done += static_cast<std::size_t>(n);
   }
+  held_.clear();
 }
 
 std::optional<std::uint8_t> PosixStreams::readIn() {

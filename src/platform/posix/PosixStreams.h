@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <string>
 
 #include "platform/Terminal.h"
 
@@ -9,9 +10,13 @@ namespace gq::platform {
 class PosixStreams : public Streams {
  public:
   PosixStreams();
+  ~PosixStreams() override;
+  PosixStreams(const PosixStreams&) = delete;
+  PosixStreams& operator=(const PosixStreams&) = delete;
   bool stdinIsConsole() const override { return stdinTty_; }
   bool stdoutIsConsole() const override { return stdoutTty_; }
   void writeOut(std::span<const std::uint8_t> bytes) override;
+  void flushOut() override;
   std::optional<std::uint8_t> readIn() override;
   bool inputReady() override;
   std::optional<int> inputDescriptor() const override { return 0; }
@@ -22,6 +27,7 @@ class PosixStreams : public Streams {
   std::array<std::uint8_t, 4096> buffer_{};
   std::size_t count_ = 0;
   std::size_t position_ = 0;
+  std::string held_;  // output not written yet
 };
 
 }  // namespace gq::platform

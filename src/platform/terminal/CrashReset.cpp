@@ -59,7 +59,7 @@ void disarmCrashReset() { armed = 0; }
 void setCrashKeyboardReset(std::string_view off) {
   keyboardResetLength = 0;
   const std::size_t length = std::min(off.size(), sizeof keyboardReset);
-  std::memcpy(keyboardReset, off.data(), length);
+  if (length > 0) std::memcpy(keyboardReset, off.data(), length);
   keyboardResetLength = static_cast<sig_atomic_t>(length);
 }
 

@@ -142,6 +142,7 @@ void Console::toggleKeyLine() {
 }
 
 void Console::present() {
+  streams_.flushOut();
   platform::CursorState cursor;
   cursor.visible = screen_.cursorVisible;
   cursor.row = screen_.cursorRow;

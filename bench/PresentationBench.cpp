@@ -34,9 +34,13 @@ using Clock = std::chrono::steady_clock;
 // an emulated screen by a thread of its own.
 class Rig {
  public:
-  Rig() {
+  // colours: a GLIMMERQUILL_COLORS choice, or none for what TERM says.
+  explicit Rig(const char* colours = nullptr) {
     std::setlocale(LC_ALL, "C.UTF-8");
     setenv("TERM", "xterm-256color", 1);
+    unsetenv("COLORTERM");
+    if (colours) setenv("GLIMMERQUILL_COLORS", colours, 1);
+    else unsetenv("GLIMMERQUILL_COLORS");
     winsize size = gq::bench::screenSize();
     int slave = -1;
     if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) std::abort();
@@ -186,7 +190,31 @@ void BM_BlinkPhase(benchmark::State& state) {
   state.counters["blinking_cells"] = blinking;
 }
 
+// The same change in direct colour, beside its bytes with 256 colours.
+void BM_PresentBusyArtDirectColour(benchmark::State& state) {
+  const ScreenData a = gq::bench::busyPage(1), b = gq::bench::busyPage(2);
+  std::size_t indexed = 0;
+  {
+    Rig rig;
+    rig.present(a);
+    indexed = rig.bytesOf(b);
+  }
+  Rig rig("direct");
+  rig.present(a);
+  const std::size_t bytes = rig.bytesOf(b);
+  for (auto _ : state) {
+    state.PauseTiming();
+    rig.present(a);
+    state.ResumeTiming();
+    rig.present(b);
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.counters["bytes_256"] = static_cast<double>(indexed);
+  state.counters["bytes/bytes_256"] = static_cast<double>(bytes) / static_cast<double>(indexed);
+}
+
 BENCHMARK(BM_PresentBusyArt)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentBusyArtDirectColour)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentDrawnScene)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentOneLineChange)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentUnchanged)->Unit(benchmark::kMicrosecond);

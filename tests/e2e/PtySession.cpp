@@ -116,6 +116,8 @@ PtySession::PtySession(const std::filesystem::path& directory, const PtyOptions&
     }
     setenv("TERM", options.term.c_str(), 1);
     setenv("LC_ALL", "C.UTF-8", 1);
+    unsetenv("COLORTERM");  // the colour mode comes from TERM unless a test says otherwise
+    unsetenv("GLIMMERQUILL_COLORS");
     for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
     unsetenv("LINES");
     unsetenv("COLUMNS");

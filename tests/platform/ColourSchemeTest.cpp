@@ -42,6 +42,8 @@ TEST(ColourScheme, OneSgrNamingOnlyWhatDiffers) {
       {"both sides", ColourMode::Xterm256, {7, 0}, {15, 4}, "\033[38;5;231;48;5;124m"},
       {"from the terminal's own colours", ColourMode::Xterm256, none, {7, 0}, "\033[38;5;248;48;5;16m"},
       {"back to the terminal's own colours", ColourMode::Xterm256, {7, 0}, none, "\033[39;49m"},
+      {"direct: brown exactly", ColourMode::Direct, {7, 0}, {6, 0}, "\033[38;2;170;85;0m"},
+      {"direct: both sides", ColourMode::Direct, {7, 0}, {15, 1}, "\033[38;2;255;255;255;48;2;0;0;170m"},
       {"sixteen: bright foreground", ColourMode::Sixteen, {7, 0}, {9, 0}, "\033[94m"},
       {"sixteen: dark background", ColourMode::Sixteen, {7, 0}, {7, 6}, "\033[43m"},
       {"eight: bold on with the colour", ColourMode::Eight, {7, 0}, {4, 0, true}, "\033[1;31m"},

@@ -1,5 +1,7 @@
 #include "platform/terminal/ColourScheme.h"
 
+#include "platform/Palette.h"
+
 #include "platform/terminal/ColourIndex.h"
 
 namespace gq::platform {
@@ -27,6 +29,14 @@ ColourScheme::ColourScheme(ColourMode mode) : mode_(mode) {
     const auto i = static_cast<std::size_t>(c);
     const int ansi = ansiIndex(c);
     switch (mode) {
+      case ColourMode::Direct: {
+        const std::uint32_t rgb = kCgaRgb[c];
+        const std::string parts = std::to_string(rgb >> 16) + ";" + std::to_string(rgb >> 8 & 0xFF) + ";" +
+                                  std::to_string(rgb & 0xFF);
+        fg_[i] = "38;2;" + parts;
+        bg_[i] = "48;2;" + parts;
+        break;
+      }
       case ColourMode::Xterm256:
         fg_[i] = "38;5;" + std::to_string(xterm256Index(c));
         bg_[i] = "48;5;" + std::to_string(xterm256Index(c));
@@ -68,6 +78,7 @@ Pen ColourScheme::penOf(std::uint8_t attribute) const {
   const int fg = attribute & 15, bg = (attribute >> 4) & 7;
   Pen pen;
   switch (mode_) {
+    case ColourMode::Direct:
     case ColourMode::Xterm256:
     case ColourMode::Sixteen:
       pen.fg = static_cast<std::int8_t>(fg);

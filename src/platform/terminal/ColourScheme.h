@@ -9,11 +9,11 @@
 
 namespace gq::platform {
 
-// How the sixteen colours reach the terminal: the nearest xterm-256 index,
-// the ANSI index of 16 colours, the low three bits and bold for bright
-// foregrounds on 8, or bold and reverse video alone. (Direct colour is one
-// more: its SGR parameters 38;2;r;g;b from the RGB table, pens as for 256.)
-enum class ColourMode { Mono, Eight, Sixteen, Xterm256 };
+// How the sixteen colours reach the terminal: their exact RGB where the
+// terminal has direct colour, the nearest xterm-256 index, the ANSI index of
+// 16 colours, the low three bits and bold for bright foregrounds on 8, or
+// bold and reverse video alone.
+enum class ColourMode { Mono, Eight, Sixteen, Xterm256, Direct };
 
 // The pens of cell attributes and the SGR sequences between pens, worked out
 // once for a mode.

@@ -13,6 +13,7 @@
 #include "Pictures.h"
 #include "PtyScreen.h"
 #include "RunLengthBound.h"
+#include "ProcessorTime.h"
 #include "e2e/PtySession.h"
 #include "e2e/Screens.h"
 #include "support/TempDir.h"
@@ -132,16 +133,6 @@ void BM_PageTurnOfTheViewer(benchmark::State& state) {
   s.send("q");
 }
 
-double processorSeconds(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
-  std::string field;
-  double ticks = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i)
-    if (i == 14 || i == 15) ticks += std::stod(field);
-  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
 
 // Processor time of the program while it waits at a page for five seconds.
 void BM_WaitingAtAPage(benchmark::State& state) {
@@ -152,9 +143,9 @@ void BM_WaitingAtAPage(benchmark::State& state) {
   s.waitFor([&] { return s.text(20, 1, 1) != "" && s.output().size() > 20000; });
   double used = 0;
   for (auto _ : state) {
-    const double start = processorSeconds(s.pid());
+    const double start = gq::bench::processorSeconds(s.pid());
     s.waitFor([] { return false; }, std::chrono::seconds(5));
-    used = processorSeconds(s.pid()) - start;
+    used = gq::bench::processorSeconds(s.pid()) - start;
   }
   state.counters["cpu_ms_in_5s"] = used * 1000.0;
   s.send("q");

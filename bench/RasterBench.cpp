@@ -1,6 +1,8 @@
 // The raster: one full screen and one blink phase change; the window: the
 // processor time it spends waiting at a page, with and without blinking cells.
 #include <benchmark/benchmark.h>
+
+#include "ProcessorTime.h"
 #include <unistd.h>
 
 #include <fstream>
@@ -58,16 +60,6 @@ void BM_RasterBlinkPhaseChange(benchmark::State& state) {
   state.counters["blinking_cells"] = 200;
 }
 
-double processorSeconds(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
-  std::string field;
-  double ticks = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i)
-    if (i == 14 || i == 15) ticks += std::stod(field);
-  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
 
 // The window at a page for five seconds, under Xvfb.
 void BM_WindowWaitingAtAPage(benchmark::State& state) {
@@ -99,9 +91,9 @@ void BM_WindowWaitingAtAPage(benchmark::State& state) {
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   double used = 0;
   for (auto _ : state) {
-    const double start = processorSeconds(program.pid());
+    const double start = gq::bench::processorSeconds(program.pid());
     std::this_thread::sleep_for(std::chrono::seconds(5));
-    used = processorSeconds(program.pid()) - start;
+    used = gq::bench::processorSeconds(program.pid()) - start;
   }
   state.counters["cpu_ms_in_5s"] = used * 1000.0;
   x.askToClose(*window);

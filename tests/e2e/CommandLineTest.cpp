@@ -8,48 +8,15 @@
 
 #include "e2e/PtySession.h"
 #include "e2e/Screens.h"
+#include "support/RunBinary.h"
 #include "support/ScreenData.h"
 #include "support/TempDir.h"
 
 namespace gq::test {
 namespace {
 
-struct Result {
-  int status = -1;
-  std::string out, err;
-};
-
-// Runs the binary with arguments and no terminal; its exit status and streams.
 Result run(const std::vector<std::string>& arguments, const std::filesystem::path& directory = ".") {
-  int outPipe[2], errPipe[2];
-  if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return {};
-  const pid_t child = fork();
-  if (child == 0) {
-    dup2(outPipe[1], 1);
-    dup2(errPipe[1], 2);
-    close(outPipe[0]);
-    close(errPipe[0]);
-    if (chdir(directory.c_str()) != 0) _exit(127);
-    std::vector<char*> argv{const_cast<char*>(GQ_BINARY)};
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(GQ_BINARY, argv.data());
-    _exit(127);
-  }
-  close(outPipe[1]);
-  close(errPipe[1]);
-  Result r;
-  auto drain = [](int fd, std::string& into) {
-    char buffer[4096];
-    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) into.append(buffer, static_cast<std::size_t>(n));
-    close(fd);
-  };
-  drain(outPipe[0], r.out);
-  drain(errPipe[0], r.err);
-  int status = 0;
-  waitpid(child, &status, 0);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return r;
+  return runBinary(GQ_BINARY, arguments, directory);
 }
 
 TEST(CommandLine, HelpVersionAndUsage) {

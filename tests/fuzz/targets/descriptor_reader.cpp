@@ -10,18 +10,13 @@
 #include "platform/posix/PosixFiles.h"
 #include "runtime/RunTime.h"
 #include "runtime/errors/ErrorNumbers.h"
+#include "support/Rig.h"
 #include "support/TempDir.h"
 
 namespace gq::fuzz {
 namespace {
 
-struct Rig {
-  test::TempDir dir;
-  platform::HeadlessTerminal terminal;
-  platform::MemoryStreams streams;
-  platform::PosixFiles host{dir.path().string()};
-  RunTime runTime{terminal, streams, host};
-};
+using test::Rig;
 
 }  // namespace
 }  // namespace gq::fuzz

@@ -16,6 +16,7 @@
 #include "platform/posix/PosixFiles.h"
 #include "runtime/RunTime.h"
 #include "runtime/errors/ErrorNumbers.h"
+#include "support/Rig.h"
 #include "support/TempDir.h"
 
 namespace gq::fuzz {
@@ -25,16 +26,7 @@ constexpr std::size_t kMaxNames = 40;
 constexpr std::uint8_t kCanary = '#', kCanaryAttribute = 0x4F;
 constexpr int kFirstRow = 9;
 
-struct Rig {
-  test::TempDir dir;
-  platform::HeadlessTerminal terminal;
-  platform::MemoryStreams streams;
-  platform::PosixFiles host{dir.path().string()};
-  RunTime runTime{terminal, streams, host};
-  DisplayMemory& memory = runTime.memory;
-  Console& console = runTime.console;
-  DirectoryLister& listing = runTime.listing;
-};
+using test::Rig;
 
 enum class Kind { File, ReadOnlyFile, Directory, Fifo };
 

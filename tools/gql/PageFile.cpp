@@ -64,8 +64,11 @@ void lookAtHeader(const std::string& bytes, PageLook& look) {
   if (header.imageLength > kScreenBytes)
     faults.push_back(std::to_string(header.imageLength - kScreenBytes) +
                      " of its data bytes lie past the 4000 visible ones and are never seen");
-  if (data > header.imageLength)
-    look.remarks.push_back(std::to_string(data - header.imageLength) + " bytes after its data are never read");
+  if (data > header.imageLength) {
+    const std::size_t after = data - header.imageLength;
+    look.remarks.push_back(std::to_string(after) + (after == 1 ? " byte after its data is" : " bytes after its data are") +
+                           " never read");
+  }
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ class Walker {
       qualified(key, &error);
       node.look.error = error;
       node.fileName = name(key).str();
-      node.look.faults.push_back("the viewer refuses the name (" + viewerError(error) + ")");
+      node.look.faults.push_back("the viewer refuses the name");
       return node;
     }
     node.fileName = lastComponent(*file);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/KeyboardChecks.h"
 #include "e2e/PtySession.h"
 #include "e2e/Screens.h"
 #include "support/ScreenData.h"
@@ -53,19 +54,7 @@ PtyOptions answering(Answers answers, const std::string& term = "xterm-256color"
   return options;
 }
 
-// The key reporting changes, each on the program's own screen.
-std::vector<std::string> sequences(const PtySession& s) {
-  std::vector<std::string> out;
-  for (const KeyboardModeChange& change : s.keyboardModeChanges()) {
-    EXPECT_TRUE(change.onAltScreen) << change.sequence.substr(1);
-    out.push_back(change.sequence);
-  }
-  return out;
-}
 
-std::size_t beeps(const PtySession& s, std::size_t from) {
-  return static_cast<std::size_t>(std::count(s.output().begin() + static_cast<long>(from), s.output().end(), '\a'));
-}
 
 TEST(KeyboardModes, OffAgainOnEveryWayOut) {
   struct Way {

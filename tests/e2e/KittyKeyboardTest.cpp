@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/KeyboardChecks.h"
 #include "e2e/PtySession.h"
 #include "e2e/Screens.h"
 #include "support/ScreenData.h"
@@ -60,9 +61,6 @@ bool onFirstPage(PtySession& s) {
   return s.waitForText(1, 1, "DEPTH 0");
 }
 
-std::size_t beeps(const PtySession& s, std::size_t from = 0) {
-  return static_cast<std::size_t>(std::count(s.output().begin() + static_cast<long>(from), s.output().end(), '\a'));
-}
 
 std::u32string glyphs(const PtySession& s, int row, int column, int length) {
   std::u32string out;
@@ -70,15 +68,6 @@ std::u32string glyphs(const PtySession& s, int row, int column, int length) {
   return out;
 }
 
-// The key reporting changes, each on the program's own screen.
-std::vector<std::string> sequences(const PtySession& s) {
-  std::vector<std::string> out;
-  for (const KeyboardModeChange& change : s.keyboardModeChanges()) {
-    EXPECT_TRUE(change.onAltScreen) << change.sequence.substr(1);
-    out.push_back(change.sequence);
-  }
-  return out;
-}
 
 TEST(KittyKeyboard, SwitchedOnOnTheProgramsScreenAndOffBeforeLeavingIt) {
   Folder f;

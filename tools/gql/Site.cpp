@@ -167,7 +167,7 @@ class Publisher {
     }
 
     SitePage intro;
-    intro.title = options_.title;
+    intro.title = intro.heading = options_.title;
     intro.picture = site_.picture("intro", encodeScreen(*screens.intro));
     intro.text = screenText(*screens.intro);
     intro.links.push_back({"all", "menu.html", "Any key: the story menu"});
@@ -177,6 +177,7 @@ class Publisher {
 
     SitePage menu;
     menu.title = "Stories — " + options_.title;
+    menu.heading = "Stories";
     if (!screens.menu) throw SiteError("the viewer shows no menu for " + folder_.string());
     menu.picture = site_.picture("menu", encodeScreen(*screens.menu));
     menu.text = screenText(*screens.menu);
@@ -251,7 +252,8 @@ class Publisher {
       const PageNode& node = walk.pages[i];
       if (!node.shown()) continue;
       SitePage page;
-      page.title = shownName + ", page " + glyphText(node.key.str()) + " — " + options_.title;
+      page.heading = shownName + ", page " + glyphText(node.key.str());
+      page.title = page.heading + " — " + options_.title;
       page.root = "../";
       page.picture = pictures[i];
       page.text = screenText(cells[i]);
@@ -264,7 +266,7 @@ class Publisher {
         if (ahead.insert(pictures[*to]).second) page.prefetch.push_back(pictures[*to]);
       }
       if (const auto& first = node.branches[0]; first && walk.pages[*first].shown())
-        page.links.push_back({"any", stems[*first] + ".html", "Any other key: the first branch"});
+        page.links.push_back({"any", stems[*first] + ".html", "Any key: the first branch"});
       // % goes back a page; on the first page the menu comes back.
       const std::string& key = node.key.str();
       const auto before = key.size() > 1 ? byKey.find(key.substr(0, key.size() - 1)) : byKey.end();

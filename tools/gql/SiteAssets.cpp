@@ -8,6 +8,7 @@ constexpr int kMargin = 16;  // room beside the picture before it takes a larger
 
 constexpr char kStyle[] = R"(html{background:#000;color:#aaa;font:18px/1.4 system-ui,sans-serif}
 body{margin:0}
+h1{position:absolute;width:1px;height:1px;overflow:hidden;clip-path:inset(50%);white-space:nowrap;margin:0}
 main{display:flex;flex-direction:column;align-items:center;padding:8px 0 24px}
 img{display:block;width:720px;height:auto;image-rendering:pixelated;image-rendering:crisp-edges}
 nav,ul{display:flex;flex-wrap:wrap;justify-content:center;gap:10px;margin:16px 8px 0;padding:0;list-style:none;max-width:720px}

@@ -6,7 +6,7 @@ namespace {
 constexpr int kPictureWidth = 720, kPictureHeight = 400;
 
 std::string buttonText(const SiteLink& link) {
-  if (link.key == "any") return "Any key";
+  if (link.key == "any" || link.key == "all") return "Any key";
   if (link.key == "q") return "Q";
   return link.key;
 }
@@ -39,7 +39,7 @@ std::string pageHtml(const SitePage& page) {
   html += "<link rel=\"stylesheet\" href=\"" + page.root + "site.css\">\n";
   html += "<script src=\"" + page.root + "site.js\" defer></script>\n";
   for (const std::string& picture : page.prefetch) html += "<link rel=\"prefetch\" href=\"" + escapeHtml(picture) + "\">\n";
-  html += "</head>\n<body>\n<main>\n";
+  html += "</head>\n<body>\n<main>\n<h1>" + escapeHtml(page.heading) + "</h1>\n";
   html += "<img src=\"" + escapeHtml(page.picture) + "\" width=\"" + std::to_string(kPictureWidth) + "\" height=\"" +
           std::to_string(kPictureHeight) + "\" alt=\"" + escapeHtml(page.text) + "\">\n";
   if (page.prompt) {

@@ -16,6 +16,7 @@ struct SiteLink {
 struct SitePage {
   std::string lang = "en";
   std::string title;
+  std::string heading;  // for screen readers: the picture says it to the eye
   std::string root;     // from the page's folder to the site's ("" or "../")
   std::string picture;  // the picture's file
   std::string text;     // the picture's text alternative (UTF-8)

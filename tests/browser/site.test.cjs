@@ -165,7 +165,7 @@ test("the keys read the story as the viewer does", async (t) => {
       await press(page, "z", "tale/t21.html");             // any other key: the first branch
       await press(page, "%", "tale/t2.html");              // back a page
       await press(page, "%", "tale/t.html");
-      await press(page, "1", "tale/t1.html");
+      await press(page, '"', "tale/t1.html");             // any key, even one that quotes
       await stays(page, "1");                              // a dead end stays
       await press(page, "%", "tale/t.html");
       await press(page, "%", "menu.html");            // % on the first page: the menu

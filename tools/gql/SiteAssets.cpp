@@ -29,7 +29,7 @@ constexpr char kScript[] = R"(// Keys as the viewer takes them: a digit takes it
   var doc = document, root = doc.documentElement;
   var ignored = /^(Shift|Control|Alt|AltGraph|Meta|OS|Hyper|Super|Fn|FnLock|CapsLock|NumLock|ScrollLock|Tab|Dead|Process|Unidentified|ContextMenu|F\d+)$/;
 
-  function link(key) { return doc.querySelector('nav a[data-key="' + key + '"]'); }
+  function link(key) { return doc.querySelector('nav a[data-key="' + CSS.escape(key) + '"]'); }
   function upper(text) { return text.replace(/[a-z]/g, function (c) { return c.toUpperCase(); }); }
 
   doc.addEventListener("keydown", function (e) {

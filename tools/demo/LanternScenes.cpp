@@ -135,8 +135,31 @@ void land(Canvas& c, int x0, int y0, int x1, int y1, const std::function<bool(in
 }
 
 int grass(int x, int y, int seed) {
-  const double n = random01(x, y, seed);
-  return n > 0.8 ? LightGreen : n > 0.2 ? Green : Black;
+  const double n = random01(x, y, seed), m = noise(x / 4.0, y / 2.0, seed);
+  if (m < 0.3) return n > 0.5 ? Black : Green;
+  return n > 0.93 ? LightGreen : n > 0.12 ? Green : Black;
+}
+
+// Dressed stone where `inside` says: grey blocks in courses, darker to the
+// right; its edges in pixels.
+void masonry(Canvas& c, int x0, int y0, int x1, int y1, const std::function<bool(int x, int y)>& inside, int seed) {
+  for (int row = y0 / 2 + 1; row <= y1 / 2 + 1; ++row)
+    for (int x = x0; x <= x1; ++x) {
+      const bool top = inside(x, 2 * row - 2), bottom = inside(x, 2 * row - 1);
+      const double u = (x - x0) / double(std::max(1, x1 - x0));
+      const int stone = u < 0.7 ? Grey : DarkGrey, dim = u < 0.7 ? DarkGrey : Black;
+      if (top && bottom) {
+        const bool joint = (x + (row % 2) * 3) % 6 == 0;
+        const double r = random01((x + (row % 2) * 3) / 6, row, seed);
+        if (joint) c.put(row, x + 1, 0xB3, attr(dim, stone & 7));
+        else if (stone == DarkGrey) c.put(row, x + 1, r > 0.5 ? kLight : kMedium, attr(DarkGrey, Black));
+        else c.put(row, x + 1, r > 0.7 ? kLight : '_', attr(dim, Grey));
+      } else if (top) {
+        c.plot(x, 2 * row - 2, stone);
+      } else if (bottom) {
+        c.plot(x, 2 * row - 1, stone);
+      }
+    }
 }
 
 // ---- The lighthouse ----
@@ -177,19 +200,6 @@ void lighthouse(Canvas& c, int cx, int base, int height, bool lit) {
   for (int x = cx - l - 1; x <= cx + l + 1; ++x) c.plot(x, lamp - 1, Red);
   for (int x = cx - l + 1; x <= cx + l - 1; ++x) c.plot(x, roof, Red);
   c.plot(cx, tip, DarkGrey);
-}
-
-// The beams of a lit lamp at (x, y), reaching left and right; the near ends
-// blink.
-void beams(Canvas& c, int x, int y, int reach) {
-  for (int d = 3; d <= reach; ++d) {
-    const int spread = d / 6;
-    for (int s = -spread; s <= spread; ++s) {
-      const int colour = d < reach / 3 ? White : d < reach * 2 / 3 ? Yellow : Brown;
-      c.plot(x - d, y + s, colour);
-      if (d < reach / 2) c.plot(x + d, y + s, colour);
-    }
-  }
 }
 
 // ---- The scenes ----
@@ -303,12 +313,432 @@ void keepersRoom(Canvas& c) {
   c.put(17, 46, 'o', attr(Grey, Brown));
 }
 
+// ---- Things ----
+
+// A person standing with feet at (x, feet), seven pixels tall.
+void figure(Canvas& c, int x, int feet, int coat, bool lantern = false) {
+  const int shadow = coat > 7 ? coat - 8 : DarkGrey;
+  rect(c, x, feet - 8, x + 1, feet - 8, Black);  // the hat
+  c.plot(x, feet - 7, LightRed);
+  c.plot(x + 1, feet - 7, Brown);
+  rect(c, x - 1, feet - 6, x + 2, feet - 6, coat);
+  rect(c, x, feet - 5, x + 1, feet - 3, coat);
+  c.plot(x + 1, feet - 4, shadow);
+  c.plot(x - 1, feet - 5, coat);
+  c.plot(x + 2, feet - 5, shadow);
+  rect(c, x, feet - 2, x, feet, DarkGrey);
+  rect(c, x + 1, feet - 2, x + 1, feet, Black);
+  if (lantern) {
+    c.plot(x + 3, feet - 6, coat);
+    c.plot(x + 4, feet - 7, coat);
+    c.plot(x + 4, feet - 8, Yellow);
+    c.blink((feet - 8) / 2 + 1, x + 5);
+  }
+}
+
+// A fishing boat on the water at `water`, bow to the left or the right;
+// scale 1 or 2.
+void boat(Canvas& c, int x, int water, bool bowLeft, int scale, bool lights) {
+  const int length = 14 * scale, depth = 3 * scale;
+  for (int px = x; px <= x + length; ++px) {
+    const double t = (px - x) / double(length), bow = bowLeft ? 1 - t : t;  // 1 at the bow
+    const int deck = round(water - depth - bow * bow * 1.5 * scale);
+    const int keel = round(water - (bow > 0.7 ? (bow - 0.7) / 0.3 * depth * 0.8 : 0));
+    for (int y = deck; y <= keel; ++y) c.plot(px, y, y == deck ? White : y >= water - scale + 1 ? Black : Red);
+  }
+  // The wheelhouse and the mast.
+  const int house = bowLeft ? x + length - 5 * scale : x + 2 * scale;
+  rect(c, house, water - depth - 3 * scale, house + 3 * scale, water - depth - 1, White);
+  rect(c, house + 3 * scale, water - depth - 3 * scale, house + 3 * scale, water - depth - 1, Grey);
+  rect(c, house + scale, water - depth - 2 * scale, house + 2 * scale, water - depth - 2 * scale, lights ? Yellow : Cyan);
+  rect(c, house - 1, water - depth - 3 * scale - 1, house + 3 * scale + 1, water - depth - 3 * scale - 1, DarkGrey);
+  const int mast = x + length * (bowLeft ? 2 : 3) / 5;
+  line(c, mast, water - depth - 1, mast, water - depth - 6 * scale, Brown);
+  line(c, mast, water - depth - 6 * scale, bowLeft ? x : x + length, water - depth - scale, DarkGrey);
+  if (lights) {
+    c.plot(mast, water - depth - 6 * scale, Yellow);
+    c.blink((water - depth - 6 * scale) / 2 + 1, mast + 1);
+    c.plot(bowLeft ? x + 1 : x + length - 1, water - depth - scale - 1, LightRed);
+  }
+}
+
+// The beam of a lamp at (x, y) towards (tx, ty): shade over the cells it
+// crosses, denser near the lamp.
+void beam(Canvas& c, int x, int y, int tx, int ty, double spread) {
+  const double dx = tx - x, dy = ty - y, length = std::sqrt(dx * dx + dy * dy);
+  paintCells(1, 1, kPictureRows, kWidth, [&](int row, int col) {
+    const double px = col - 0.5 - x, py = (row - 0.75) * 2 - y;
+    const double along = (px * dx + py * dy) / length, across = std::abs(px * dy - py * dx) / length;
+    if (along < 2 || along > length || across > 1 + along * spread) return;
+    const double t = along / length;
+    const std::uint8_t ch = c.charAt(row, col);
+    if (ch != ' ' && ch != kLight && ch != kMedium && ch != kDense && ch != '/' && ch != 0xF9) return;
+    const int bg = (c.attrAt(row, col) >> 4) & 7;
+    c.put(row, col, t < 0.25 ? kDense : t < 0.6 ? kMedium : kLight, attr(t < 0.35 ? White : Yellow, bg));
+  });
+}
+
+// Black round a circle of view, with a rim.
+void spyglass(Canvas& c, double cx, double cy, double r) {
+  paint(c, 0, 0, kWidth - 1, kBottom, [&](int x, int y) -> int {
+    const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+    if (d < r) return kNone;
+    if (d < r + 1) return Grey;
+    if (d < r + 2) return DarkGrey;
+    return Black;
+  });
+}
+
+// Sand or shingle from the line `edge(x)` down: pebbles of grey and brown.
+void shingle(Canvas& c, const std::function<double(int)>& edge, int seed) {
+  paint(c, 0, 0, kWidth - 1, kBottom, [&](int x, int y) -> int {
+    if (y < edge(x)) return kNone;
+    const double r = random01(x, y, seed);
+    const double n = noise(x / 2.0, y / 1.2, seed);
+    if (n > 0.78 && r > 0.3) return r > 0.8 ? Grey : DarkGrey;
+    if (y < edge(x) + 2) return dither(x, y, Brown, Black, 8);
+    return r > 0.9 ? Black : Brown;
+  });
+}
+
+// A bottle lying along y from x, `length` long.
+void bottle(Canvas& c, int x, int y, int length) {
+  rect(c, x, y - 1, x + length, y, Green);
+  rect(c, x + 1, y - 1, x + length - 1, y - 1, LightGreen);
+  rect(c, x + length + 1, y - 1, x + length + 3, y - 1, Green);
+  c.plot(x + length + 4, y - 1, Red);
+  rect(c, x + 2, y, x + length - 3, y, White);
+}
+
+// ---- More scenes ----
+
+// L11: the lamp room: the great lens, dark, and the storm through the glass.
+void lampRoom(Canvas& c) {
+  stormSky(c, 10, 17);
+  sea(c, 20, 5);
+  // The Teeth and a boat's light far out.
+  for (int i = 0; i < 5; ++i) {
+    const int x = 14 + i * 2, h = 1 + static_cast<int>(hash(i, 3, 1) % 3);
+    rect(c, x, 20 - h, x + 1, 21, Black);
+    c.plot(x - 1, 21, White);
+    c.plot(x + 2, 21, LightCyan);
+  }
+  boat(c, 2, 21, false, 1, true);
+  lightning(c, 66, 1, 18, 12);
+  // Glazing bars.
+  for (int x : {0, 1, 26, 27, 52, 53, 78, 79}) rect(c, x, 0, x, kBottom, DarkGrey);
+  rect(c, 0, 0, 79, 0, DarkGrey);
+  rect(c, 0, 29, 79, 30, DarkGrey);
+  paintCells(17, 1, kPictureRows, kWidth, [&](int row, int col) { shade(c, row, col, col % 4 == 0 ? 2 : 1, DarkGrey, Black); });
+  // The lens: rings of glass round the bull's eye, on its pedestal.
+  rect(c, 34, 32, 46, kBottom, DarkGrey);
+  rect(c, 35, 32, 36, kBottom, Grey);
+  paint(c, 29, 2, 51, 31, [](int x, int y) -> int {
+    const double u = (x + 0.5 - 40.0) / 10.0, v = (y + 0.5 - 16.5) / 15.0;
+    if (u * u + v * v * v * v > 1.0) return kNone;
+    const double d = std::hypot(x + 0.5 - 40.0, y + 0.5 - 16.5);
+    const bool glint = u < -0.3 && u > -0.6;
+    if (d < 2.5) return glint ? Cyan : Blue;
+    const int ring = static_cast<int>(d / 2.0);
+    if (std::abs(y + 0.5 - 16.5) > 7) return y % 3 == 0 ? Black : glint ? Cyan : (u < 0.4 ? DarkGrey : Blue);
+    return ring % 2 ? (glint ? LightCyan : u < 0.3 ? Cyan : Blue) : Black;
+  });
+  rect(c, 28, 1, 52, 1, DarkGrey);
+  rect(c, 28, 31, 52, 31, DarkGrey);
+  rain(c, 10, 4, 0.05);
+}
+
+// L111: the lamp lit, its beam on the sea, the boat turning from the rocks.
+void lightOnTheWater(Canvas& c) {
+  stormSky(c, 12, 23, -0.1);
+  sea(c, 24, 2);
+  auto ground = [](int x) -> double {
+    if (x > 34) return 99;
+    if (x > 24) return 37 - (34 - x) * 1.1;
+    return 26 - x * 0.04;
+  };
+  land(c, 0, 20, 36, kBottom, [&](int x, int y) { return y >= ground(x) + 1; }, 8);
+  for (int x = 0; x < 27; ++x) c.plot(x, round(ground(x)), grass(x, round(ground(x)), 5));
+  surf(c, 33, 33, kBottom, 6);
+  lighthouse(c, 14, 26, 25, true);
+  beam(c, 14, 5, 79, 9, 0.1);
+  beam(c, 14, 5, 0, 7, 0.1);
+  for (int row = 3; row <= 4; ++row)
+    for (int col = 14; col <= 17; ++col) c.blink(row, col);
+  // The rocks, the boat turning away.
+  for (int i = 0; i < 4; ++i) {
+    const int x = 62 + i * 4, h = 2 + static_cast<int>(hash(i, 5, 2) % 3);
+    rect(c, x, 27 - h, x + 2, 27, Black);
+    c.plot(x - 1, 27, White);
+    c.plot(x + 3, 26, White);
+  }
+  boat(c, 44, 29, false, 1, true);
+  rain(c, kPictureRows, 13, 0.04);
+}
+
+// L112: the boat in the telescope, the keeper on her deck with a lantern.
+void telescope(Canvas& c) {
+  stormSky(c, 9, 29, 0.1);
+  sea(c, 18, 3);
+  boat(c, 25, 29, true, 2, false);
+  c.text(13, 27, "MARY ANN", attr(White, Red));
+  // The keeper in his oilskins, waving a lantern.
+  rect(c, 31, 15, 33, 20, Yellow);
+  rect(c, 33, 15, 33, 20, Brown);
+  rect(c, 31, 13, 33, 14, LightRed);
+  rect(c, 30, 12, 34, 12, Yellow);
+  line(c, 34, 15, 37, 10, Yellow);
+  rect(c, 37, 7, 39, 9, Yellow);
+  c.plot(38, 8, White);
+  c.plot(38, 6, DarkGrey);
+  for (int row = 4; row <= 5; ++row)
+    for (int col = 37; col <= 41; ++col) c.blink(row, col);
+  spyglass(c, 40, 18.5, 18);
+}
+
+// L1121: the MARY ANN on the sand, the keeper climbing down.
+void beachLanding(Canvas& c) {
+  stormSky(c, 11, 37, -0.05);
+  sea(c, 22, 7);
+  shingle(c, [](int x) { return 29 + std::sin(x / 7.0) * 1.2; }, 3);
+  surf(c, 20, 28, 29, 4);
+  surf(c, 50, 28, 29, 5);
+  boat(c, 10, 29, true, 2, true);
+  c.text(13, 14, "MARY ANN", attr(White, Red));
+  figure(c, 50, 34, Yellow);
+  figure(c, 57, 34, LightBlue, true);
+  rain(c, 11, 21, 0.04);
+}
+
+// L12: the cellar: barrels, nets, empty cans, the trapdoor shut above.
+void cellar(Canvas& c) {
+  stoneWall(c, 1, 16, 14, 41);
+  paint(c, 0, 32, 79, kBottom, [](int x, int y) -> int { return dither(x, y, DarkGrey, Black, 4); });
+  // The ladder to the trapdoor.
+  rect(c, 34, 0, 46, 1, Brown);
+  rect(c, 36, 2, 36, 31, Brown);
+  rect(c, 44, 2, 44, 31, Brown);
+  for (int y = 4; y < 31; y += 4) rect(c, 37, y, 43, y, Brown);
+  // Barrels.
+  for (int i = 0; i < 3; ++i) {
+    const int x = 4 + i * 9, top = i == 1 ? 18 : 22;
+    paint(c, x, top, x + 7, 33, [&](int px, int y) -> int {
+      if ((px == x || px == x + 7) && (y == top || y == 33)) return kNone;
+      if (y == top + 2 || y == 31) return DarkGrey;
+      return px - x < 3 ? Brown : (px - x < 6 ? Brown : Black);
+    });
+    rect(c, x + 1, top, x + 6, top, Black);
+  }
+  // Nets hanging on the wall.
+  paintCells(2, 52, 9, 66, [&](int row, int col) {
+    if (std::abs(col - 59) > (row - 1) * 0.9) return;
+    c.put(row, col, (row + col) % 2 ? '/' : '\\', attr(Grey, Black));
+  });
+  rect(c, 50, 1, 68, 1, Brown);
+  // A shelf of empty cans.
+  rect(c, 52, 26, 78, 26, Brown);
+  for (int i = 0; i < 5; ++i) {
+    const int x = 53 + i * 5;
+    rect(c, x, 20, x + 3, 25, Grey);
+    rect(c, x + 3, 20, x + 3, 25, DarkGrey);
+    c.plot(x + 1, 19, DarkGrey);
+  }
+  figure(c, 13, 17, Blue);
+}
+
+// L2: the path along the cliff, the rope at its stake, the chapel ahead.
+void cliffPath(Canvas& c) {
+  stormSky(c, 10, 43);
+  sea(c, 20, 8, 0, 79);
+  auto edge = [](int y) { return 30 - (y - 18) * 1.6; };  // the cliff's edge, x at y
+  paint(c, 0, 18, 79, kBottom, [&](int x, int y) -> int {
+    if (x < edge(y)) return kNone;
+    const double r = random01(x, y, 51);
+    const double path = std::abs(x - (50 - (y - 18) * 0.9)) - (y - 16) * 0.35;
+    if (path < 0) return dither(x, y, Brown, Black, 10);
+    if (noise(x / 3.0, y / 2.0, 52) > 0.7) return r > 0.75 ? Yellow : r > 0.2 ? Green : Black;  // gorse
+    return r > 0.85 ? LightGreen : r > 0.3 ? Green : Black;
+  });
+  land(c, 0, 20, 79, kBottom, [&](int x, int y) { return x >= edge(y) - 4 && x < edge(y); }, 53);
+  // The chapel far off, the lighthouse behind.
+  rect(c, 66, 14, 72, 18, DarkGrey);
+  for (int x = 66; x <= 72; ++x) c.plot(x, 13 - std::min(x - 66, 72 - x), DarkGrey);
+  rect(c, 69, 8, 69, 9, DarkGrey);
+  land(c, 0, 14, 16, 21, [](int x, int y) { return y > 17 + x * 0.2; }, 54);
+  lighthouse(c, 6, 18, 12, false);
+  // The stake and the rope over the edge.
+  rect(c, 26, 27, 27, 30, DarkGrey);
+  line(c, 27, 28, 22, 31, Brown);
+  line(c, 22, 31, 20, kBottom, Brown);
+  rain(c, kPictureRows, 17);
+}
+
+// L21: on the ledge, halfway down: the rope, the gull's nest, the storm.
+void ledge(Canvas& c) {
+  stormSky(c, 12, 59);
+  sea(c, 24, 9, 0, 40);
+  land(c, 28, 0, 79, kBottom, [](int x, int y) { return x > 30 + std::sin(y / 3.0) * 2 + y * 0.1; }, 61);
+  // The ledge and the nest.
+  paint(c, 16, 27, 36, 30, [](int x, int y) -> int {
+    if (x < 16 + (y - 27) * 4) return kNone;
+    return y == 27 ? Grey : y == 28 ? DarkGrey : Black;
+  });
+  disc(c, 26, 25.5, 4, 1.5, Brown);
+  rect(c, 23, 26, 29, 26, Brown);
+  c.plot(25, 25, White);
+  c.plot(27, 25, White);
+  // The rope from above, and a gull.
+  line(c, 36, 0, 35, 26, Brown);
+  line(c, 12, 8, 15, 10, White);
+  line(c, 15, 10, 18, 8, White);
+  rain(c, 12, 27, 0.05);
+}
+
+// L22: the roofless chapel, its bell ringing by itself.
+void chapel(Canvas& c) {
+  stormSky(c, 16, 67);
+  paint(c, 0, 30, 79, kBottom, [](int x, int y) -> int { return grass(x, y, 71); });
+  // The walls: a gable with its bell-cote, an arched window, the porch.
+  masonry(c, 18, 4, 62, 30, [](int x, int y) {
+    if (x < 20 || x > 60) return false;
+    const double roof = 14 - std::min(x - 20, 60 - x) * 0.45;
+    if (y < roof) return x >= 38 && x <= 42 && y >= 2;
+    if (std::abs(x - 40) < 4 && y > 16 && y < 26 && y > 19 - std::sqrt(std::max(0.0, 16.0 - (x - 40) * (x - 40)))) return false;
+    if (std::abs(x - 40) <= 3 && y < 7 && y >= 3) return false;
+    return true;
+  }, 73);
+  paint(c, 36, 17, 44, 26, [&](int x, int y) -> int {
+    return c.pixel(x, y) == Black && c.charAt(y / 2 + 1, x + 1) == ' ' ? dither(x, y, Blue, Black, 6) : kNone;
+  });
+  // The bell and its ringing.
+  disc(c, 40, 6, 2, 1.5, Yellow);
+  rect(c, 38, 6, 42, 6, Yellow);
+  c.plot(40, 7, Brown);
+  for (int col : {33, 47}) {
+    c.over(3, col, 0x0E, Yellow, kBlink);
+    c.over(5, col + (col < 40 ? -2 : 2), 0x0D, Yellow, kBlink);
+  }
+  rect(c, 36, 26, 44, 30, Black);
+  figure(c, 40, 29, Blue);
+  rain(c, kPictureRows, 31, 0.05);
+}
+
+// L3: the beach, waves on the shingle, a bottle glinting in the weed.
+void beach(Canvas& c) {
+  stormSky(c, 9, 79);
+  sea(c, 18, 11);
+  auto edge = [](int x) { return 26 + std::sin(x / 9.0) * 1.5 + std::sin(x / 4.0) * 0.5; };
+  shingle(c, edge, 7);
+  for (int x = 0; x < kWidth; ++x) {
+    const int e = round(edge(x));
+    c.plot(x, e, random01(x, 0, 5) > 0.3 ? White : LightCyan);
+    c.plot(x, e - 1, random01(x, 1, 5) > 0.6 ? White : Cyan);
+  }
+  // Weed, and the bottle in it.
+  paint(c, 30, 30, 56, 35, [](int x, int y) -> int {
+    const double n = noise(x / 2.0, y / 1.5, 81);
+    return n > 0.6 ? Green : n > 0.52 ? LightGreen : kNone;
+  });
+  bottle(c, 36, 33, 9);
+  c.over(16, 39, 0x0F, White, kBlink);
+  rain(c, 9, 35, 0.05);
+}
+
+// L31: the map from the bottle.
+void map(Canvas& c) {
+  paintCells(1, 1, kPictureRows, kWidth, [&](int row, int col) {
+    const double n = random01(col, row, 91);
+    c.put(row, col, n > 0.5 ? kMedium : kLight, attr(Brown, Black));
+  });
+  paintCells(2, 9, 18, 72, [&](int row, int col) {
+    const double n = noise(col / 3.0, row / 2.0, 92);
+    c.put(row, col, n > 0.65 ? kLight : ' ', attr(Brown, Brown));
+  });
+  // Edges of the paper, singed.
+  paintCells(2, 9, 18, 72, [&](int row, int col) {
+    if (row == 2 || row == 18 || col == 9 || col == 72) c.put(row, col, kDense, attr(Brown, Black));
+  });
+  // The headland: sea to the left, land to the right.
+  paint(c, 20, 6, 68, 32, [](int x, int y) -> int {
+    const double coast = 38 + std::sin(y / 3.0) * 3 - (y > 20 ? (y - 20) * 0.8 : 0);
+    if (std::abs(x - coast) < 0.8) return Black;
+    if (x < coast) return x % 4 == 0 && y % 3 == 0 ? Blue : kNone;
+    return kNone;
+  });
+  // The path to the cross, the tower.
+  for (int i = 0; i < 10; ++i) c.plot(60 - i * 2, 28 - i, Black);
+  rect(c, 44, 10, 45, 16, Red);
+  rect(c, 44, 9, 45, 9, Black);
+  c.put(10, 44, 'X', attr(LightRed, Brown));
+  c.text(13, 48, "Spare oil.", attr(Black, Brown));
+  c.text(14, 48, "Just in case.", attr(Black, Brown));
+  c.text(4, 14, "GULL PT", attr(Black, Brown));
+  // A compass rose.
+  c.put(15, 16, 'N', attr(Black, Brown));
+  c.put(16, 16, 0x18, attr(Black, Brown));
+  bottle(c, 6, 36, 12);
+}
+
+// L311: six cans of oil at the foot of the tower, the light above.
+void spareOil(Canvas& c) {
+  stormSky(c, kPictureRows, 97, -0.15);
+  // The foot of the tower, white stone, round.
+  paint(c, 12, 0, 56, 31, [](int x, int y) -> int {
+    const double u = (x - 12) / 44.0;
+    if (y < 0) return kNone;
+    const int course = y / 3;
+    if ((x + (course % 2) * 5) % 10 == 0 || y % 3 == 2) return u < 0.7 ? Grey : DarkGrey;
+    return u < 0.15 ? Grey : u < 0.65 ? White : u < 0.85 ? Grey : DarkGrey;
+  });
+  rect(c, 24, 24, 31, 29, Black);  // the loose stone, taken out
+  rect(c, 33, 28, 38, 31, Grey);
+  paint(c, 0, 32, 79, kBottom, [](int x, int y) -> int { return grass(x, y, 98); });
+  // Six cans.
+  for (int i = 0; i < 6; ++i) {
+    const int x = 40 + i * 6 - (i / 3) * 18, base = i < 3 ? 35 : 31;
+    rect(c, x, base - 5, x + 4, base, Red);
+    rect(c, x + 4, base - 5, x + 4, base, Brown);
+    rect(c, x + 1, base - 3, x + 3, base - 2, Yellow);
+    c.plot(x + 1, base - 6, DarkGrey);
+  }
+  beam(c, 40, -2, 79, 6, 0.12);
+  beam(c, 40, -2, 0, 8, 0.12);
+}
+
+// L312: the bottle bobbing away, home along the beach in the first rain.
+void backToTheSea(Canvas& c) {
+  stormSky(c, 11, 101);
+  sea(c, 22, 13);
+  shingle(c, [](int x) { return 31 - x * 0.06; }, 9);
+  for (int x = 0; x < kWidth; ++x) c.plot(x, round(31 - x * 0.06) - 1, random01(x, 3, 4) > 0.4 ? White : LightCyan);
+  rect(c, 22, 25, 25, 26, Green);
+  c.plot(24, 24, Red);
+  c.over(13, 24, 0x0F, White, kBlink);
+  figure(c, 60, 35, Blue);
+  for (int i = 1; i < 8; ++i) c.plot(60 - i * 4 + (i % 2) * 2, 35 + (i % 2 ? 0 : 1) - i * 0, DarkGrey);
+  lighthouse(c, 74, 20, 12, false);
+  land(c, 66, 19, 79, 22, [](int x, int y) { return y > 21 - (x - 66) * 0.3; }, 103);
+  rain(c, kPictureRows, 41, 0.05);
+}
+
 }  // namespace
 
 Scene findScene(const std::string& name) {
   static const std::map<std::string, Scene> scenes = {
       {"headland", headland},
       {"keepers-room", keepersRoom},
+      {"lamp-room", lampRoom},
+      {"light-on-the-water", lightOnTheWater},
+      {"telescope", telescope},
+      {"beach-landing", beachLanding},
+      {"cellar", cellar},
+      {"cliff-path", cliffPath},
+      {"ledge", ledge},
+      {"chapel", chapel},
+      {"beach", beach},
+      {"map", map},
+      {"spare-oil", spareOil},
+      {"back-to-the-sea", backToTheSea},
   };
   const auto found = scenes.find(name);
   return found == scenes.end() ? nullptr : found->second;

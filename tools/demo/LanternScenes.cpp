@@ -202,6 +202,19 @@ void lighthouse(Canvas& c, int cx, int base, int height, bool lit) {
   c.plot(cx, tip, DarkGrey);
 }
 
+// A lighthouse far off: two pixels wide, `height` tall from its foot.
+void distantLighthouse(Canvas& c, int x, int base, int height, bool lit) {
+  for (int y = base - height + 4; y <= base; ++y) {
+    const bool red = (y - base) / 2 % 2 != 0;
+    c.plot(x, y, red ? LightRed : White);
+    c.plot(x + 1, y, red ? Red : Grey);
+  }
+  rect(c, x - 1, base - height + 3, x + 2, base - height + 3, DarkGrey);
+  c.plot(x, base - height + 2, lit ? Yellow : DarkGrey);
+  c.plot(x + 1, base - height + 2, lit ? Yellow : Black);
+  rect(c, x, base - height + 1, x + 1, base - height + 1, Red);
+}
+
 // ---- The scenes ----
 
 // L: the headland, the dark tower, the storm coming in.
@@ -404,7 +417,7 @@ void shingle(Canvas& c, const std::function<double(int)>& edge, int seed) {
 // A bottle lying along y from x, `length` long.
 void bottle(Canvas& c, int x, int y, int length) {
   rect(c, x, y - 1, x + length, y, Green);
-  rect(c, x + 1, y - 1, x + length - 1, y - 1, LightGreen);
+  rect(c, x, y - 1, x + length, y - 1, LightGreen);
   rect(c, x + length + 1, y - 1, x + length + 3, y - 1, Green);
   c.plot(x + length + 4, y - 1, Red);
   rect(c, x + 2, y, x + length - 3, y, White);
@@ -513,7 +526,9 @@ void beachLanding(Canvas& c) {
 // L12: the cellar: barrels, nets, empty cans, the trapdoor shut above.
 void cellar(Canvas& c) {
   stoneWall(c, 1, 16, 14, 41);
-  paint(c, 0, 32, 79, kBottom, [](int x, int y) -> int { return dither(x, y, DarkGrey, Black, 4); });
+  paintCells(17, 1, kPictureRows, kWidth, [&](int row, int col) {
+    shade(c, row, col, random01(col, row, 42) > 0.8 ? 2 : 1, row == 17 ? Brown : DarkGrey, Black);
+  });
   // The ladder to the trapdoor.
   rect(c, 34, 0, 46, 1, Brown);
   rect(c, 36, 2, 36, 31, Brown);
@@ -548,28 +563,37 @@ void cellar(Canvas& c) {
 
 // L2: the path along the cliff, the rope at its stake, the chapel ahead.
 void cliffPath(Canvas& c) {
-  stormSky(c, 10, 43);
-  sea(c, 20, 8, 0, 79);
-  auto edge = [](int y) { return 30 - (y - 18) * 1.6; };  // the cliff's edge, x at y
-  paint(c, 0, 18, 79, kBottom, [&](int x, int y) -> int {
+  stormSky(c, 9, 43);
+  sea(c, 17, 8, 0, 79);
+  auto edge = [](int y) { return 46 - (y - 16) * 1.5; };  // the cliff's edge, x at y
+  paint(c, 0, 16, 79, kBottom, [&](int x, int y) -> int {
     if (x < edge(y)) return kNone;
-    const double r = random01(x, y, 51);
-    const double path = std::abs(x - (50 - (y - 18) * 0.9)) - (y - 16) * 0.35;
-    if (path < 0) return dither(x, y, Brown, Black, 10);
-    if (noise(x / 3.0, y / 2.0, 52) > 0.7) return r > 0.75 ? Yellow : r > 0.2 ? Green : Black;  // gorse
-    return r > 0.85 ? LightGreen : r > 0.3 ? Green : Black;
+    const double path = std::abs(x - (48 + (y - 16) * 0.3 - (y - 16) * (y - 16) * 0.02 + 20 * (1 - (y - 16) / 21.0))) -
+                        (0.5 + (y - 16) * 0.25);
+    if (path < 0) return dither(x, y, Brown, Black, 12);
+    if (path < 1) return dither(x, y, Brown, Green, 6);
+    return grass(x, y, 51);
   });
-  land(c, 0, 20, 79, kBottom, [&](int x, int y) { return x >= edge(y) - 4 && x < edge(y); }, 53);
-  // The chapel far off, the lighthouse behind.
-  rect(c, 66, 14, 72, 18, DarkGrey);
-  for (int x = 66; x <= 72; ++x) c.plot(x, 13 - std::min(x - 66, 72 - x), DarkGrey);
+  land(c, 0, 16, 79, kBottom, [&](int x, int y) { return x >= edge(y) - 3 && x < edge(y); }, 53);
+  // Gorse in clumps.
+  const int clumps[][2] = {{54, 30}, {62, 26}, {70, 33}, {47, 22}, {75, 21}, {38, 35}};
+  for (const auto& g : clumps) {
+    disc(c, g[0], g[1], 3.5, 1.8, Green);
+    for (int i = 0; i < 5; ++i)
+      c.plot(g[0] - 2 + static_cast<int>(hash(i, g[0], 1) % 5), g[1] - 1 + static_cast<int>(hash(i, g[1], 2) % 3), Yellow);
+  }
+  // The chapel at the end of the path, the lighthouse across the water.
+  rect(c, 66, 13, 72, 16, DarkGrey);
+  for (int x = 66; x <= 72; ++x) c.plot(x, 12 - std::min(x - 66, 72 - x) / 2, DarkGrey);
   rect(c, 69, 8, 69, 9, DarkGrey);
-  land(c, 0, 14, 16, 21, [](int x, int y) { return y > 17 + x * 0.2; }, 54);
-  lighthouse(c, 6, 18, 12, false);
+  c.plot(69, 14, Black);
+  land(c, 0, 14, 18, 19, [](int x, int y) { return y > 15 + x * 0.2; }, 54);
+  distantLighthouse(c, 7, 16, 12, false);
   // The stake and the rope over the edge.
-  rect(c, 26, 27, 27, 30, DarkGrey);
-  line(c, 27, 28, 22, 31, Brown);
-  line(c, 22, 31, 20, kBottom, Brown);
+  rect(c, 31, 26, 32, 29, DarkGrey);
+  c.plot(31, 25, Grey);
+  line(c, 31, 27, 25, 29, Brown);
+  line(c, 25, 29, 22, kBottom, Brown);
   rain(c, kPictureRows, 17);
 }
 
@@ -635,12 +659,13 @@ void beach(Canvas& c) {
     c.plot(x, e - 1, random01(x, 1, 5) > 0.6 ? White : Cyan);
   }
   // Weed, and the bottle in it.
-  paint(c, 30, 30, 56, 35, [](int x, int y) -> int {
-    const double n = noise(x / 2.0, y / 1.5, 81);
-    return n > 0.6 ? Green : n > 0.52 ? LightGreen : kNone;
-  });
+  for (int i = 0; i < 14; ++i) {
+    const int x = 26 + static_cast<int>(hash(i, 0, 81) % 34), y = 31 + static_cast<int>(hash(i, 1, 81) % 6);
+    line(c, x, y, x + 3 + static_cast<int>(hash(i, 2, 81) % 4), y + (i % 2 ? 1 : -1), i % 3 ? Green : Black);
+  }
   bottle(c, 36, 33, 9);
-  c.over(16, 39, 0x0F, White, kBlink);
+  rect(c, 38, 32, 42, 32, White);
+  c.over(16, 38, 0x0F, White, kBlink);
   rain(c, 9, 35, 0.05);
 }
 
@@ -662,14 +687,18 @@ void map(Canvas& c) {
   paint(c, 20, 6, 68, 32, [](int x, int y) -> int {
     const double coast = 38 + std::sin(y / 3.0) * 3 - (y > 20 ? (y - 20) * 0.8 : 0);
     if (std::abs(x - coast) < 0.8) return Black;
-    if (x < coast) return x % 4 == 0 && y % 3 == 0 ? Blue : kNone;
     return kNone;
+  });
+  paintCells(3, 10, 17, 40, [&](int row, int col) {
+    const double coast = 38 + std::sin((2 * row - 1) / 3.0) * 3 - (2 * row - 1 > 20 ? (2 * row - 1 - 20) * 0.8 : 0);
+    if (col < coast - 1 && (row + col / 3) % 3 == 0 && col % 3 != 0) c.put(row, col, '~', attr(Blue, Brown));
   });
   // The path to the cross, the tower.
   for (int i = 0; i < 10; ++i) c.plot(60 - i * 2, 28 - i, Black);
-  rect(c, 44, 10, 45, 16, Red);
+  for (int y = 10; y <= 16; ++y) rect(c, 44, y, 45, y, y % 2 ? Red : White);
   rect(c, 44, 9, 45, 9, Black);
-  c.put(10, 44, 'X', attr(LightRed, Brown));
+  line(c, 47, 16, 51, 20, Red);
+  line(c, 51, 16, 47, 20, Red);
   c.text(13, 48, "Spare oil.", attr(Black, Brown));
   c.text(14, 48, "Just in case.", attr(Black, Brown));
   c.text(4, 14, "GULL PT", attr(Black, Brown));
@@ -695,7 +724,7 @@ void spareOil(Canvas& c) {
   paint(c, 0, 32, 79, kBottom, [](int x, int y) -> int { return grass(x, y, 98); });
   // Six cans.
   for (int i = 0; i < 6; ++i) {
-    const int x = 40 + i * 6 - (i / 3) * 18, base = i < 3 ? 35 : 31;
+    const int x = i < 3 ? 46 + i * 7 : 42 + (i - 3) * 7, base = i < 3 ? 31 : 35;
     rect(c, x, base - 5, x + 4, base, Red);
     rect(c, x + 4, base - 5, x + 4, base, Brown);
     rect(c, x + 1, base - 3, x + 3, base - 2, Yellow);
@@ -714,9 +743,9 @@ void backToTheSea(Canvas& c) {
   rect(c, 22, 25, 25, 26, Green);
   c.plot(24, 24, Red);
   c.over(13, 24, 0x0F, White, kBlink);
-  figure(c, 60, 35, Blue);
-  for (int i = 1; i < 8; ++i) c.plot(60 - i * 4 + (i % 2) * 2, 35 + (i % 2 ? 0 : 1) - i * 0, DarkGrey);
-  lighthouse(c, 74, 20, 12, false);
+  for (int i = 1; i < 8; ++i) c.plot(60 - i * 3, 35 + (i % 2), Black);
+  figure(c, 60, 35, LightBlue);
+  distantLighthouse(c, 73, 20, 12, false);
   land(c, 66, 19, 79, 22, [](int x, int y) { return y > 21 - (x - 66) * 0.3; }, 103);
   rain(c, kPictureRows, 41, 0.05);
 }

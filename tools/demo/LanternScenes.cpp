@@ -24,16 +24,24 @@ struct Tone {
 };
 
 // Night storm clouds, dark above, lighter towards the horizon at `rows`.
-void stormSky(Canvas& c, int rows, int seed, double brightness = 0.0) {
-  static const Tone tones[] = {{' ', Black, Black},      {' ', Black, Black},       {kLight, DarkGrey, Black},
-                               {kLight, Blue, Black},    {kMedium, Blue, Black},    {kMedium, DarkGrey, Black},
-                               {kLight, DarkGrey, Blue}, {kMedium, DarkGrey, Blue}, {kDense, DarkGrey, Blue},
-                               {kLight, Grey, Blue}};
+// Light in the clouds round a cell, fading over `radius` columns.
+struct Glow {
+  double row = 0, column = 0, radius = 0;
+};
+
+void stormSky(Canvas& c, int rows, int seed, double brightness = 0.0, Glow glow = {}) {
+  static const Tone tones[] = {{' ', Black, Black},       {kLight, Blue, Black},     {kMedium, Blue, Black},
+                               {kDense, Blue, Black},     {kLight, DarkGrey, Blue},  {kMedium, DarkGrey, Blue},
+                               {kDense, DarkGrey, Blue},  {kLight, Grey, Blue},      {kMedium, Grey, Blue}};
   constexpr int n = sizeof tones / sizeof tones[0];
   paintCells(1, 1, rows, kWidth, [&](int row, int col) {
     const double t = rows > 1 ? (row - 1.0) / (rows - 1.0) : 1.0;
-    const double cloud = clouds(col / 9.0, row / 2.6, seed);
-    double v = 0.02 + 0.3 * t + (cloud - 0.42) * 1.9 + brightness;
+    const double cloud = clouds(col / 14.0, row / 3.5, seed) * 0.8 + noise(col / 3.0, row / 1.5, seed + 5) * 0.2;
+    double v = -0.05 + 0.38 * t + (cloud - 0.45) * 2.2 + brightness;
+    if (glow.radius > 0) {
+      const double d = std::hypot(col - glow.column, (row - glow.row) * 2.2) / glow.radius;
+      if (d < 1) v += 0.8 * (1 - d) * (0.3 + cloud);
+    }
     v = std::clamp(v, 0.0, 0.999);
     const Tone& tone = tones[static_cast<int>(v * n)];
     c.put(row, col, tone.ch, attr(tone.fg, tone.bg));
@@ -60,6 +68,7 @@ void lightning(Canvas& c, int x, int y0, int y1, int seed) {
     const int step = static_cast<int>(hash(y, 0, seed) % 5) - 2;
     const int nx = std::clamp(px + (step > 0 ? 1 : step < 0 ? -1 : 0) * (1 + (y % 3 == 0)), 0, kWidth - 1);
     line(c, px, y - 1 < y0 ? y : y - 1, nx, y, White);
+    if (y < y0 + (y1 - y0) / 3) c.plot(nx + 1, y, White);
     if (y == y0 + (y1 - y0) / 2) {
       // a fork
       int fx = nx, fy = y;
@@ -123,7 +132,9 @@ void land(Canvas& c, int x0, int y0, int x1, int y1, const std::function<bool(in
     for (int x = x0; x <= x1; ++x) {
       const bool top = inside(x, 2 * row - 2), bottom = inside(x, 2 * row - 1);
       if (top && bottom) {
-        const double v = std::clamp(clouds(x / 4.0, row / 1.5, seed) * 1.5 - 0.35 + random01(x, row, seed) * 0.2, 0.0, 0.999);
+        const double depth = (2.0 * row - y0) / std::max(1, y1 - y0);
+        const double v = std::clamp(clouds(x / 4.0, row / 1.5, seed) * 1.5 - 0.25 - depth * 0.35 + random01(x, row, seed) * 0.2,
+                                    0.0, 0.999);
         const Tone& tone = tones[static_cast<int>(v * n)];
         c.put(row, x + 1, tone.ch, attr(tone.fg, tone.bg));
       } else if (top) {
@@ -219,7 +230,7 @@ void distantLighthouse(Canvas& c, int x, int base, int height, bool lit) {
 
 // L: the headland, the dark tower, the storm coming in.
 void headland(Canvas& c) {
-  stormSky(c, 13, 11);
+  stormSky(c, 13, 11, 0.0, {2, 15, 14});
   sea(c, 24, 1, 0, 79);
   // The headland rises from the sea to the right.
   auto ground = [](int x) -> double {
@@ -235,6 +246,11 @@ void headland(Canvas& c) {
   }
   surf(c, 31, 33, kBottom, 2);
   surf(c, 26, 36, kBottom, 3);
+  // Spray thrown up the cliff, blinking.
+  for (int i = 0; i < 9; ++i) {
+    const int x = 27 + static_cast<int>(hash(i, 0, 61) % 10), y = 25 + static_cast<int>(hash(i, 1, 61) % 8);
+    c.over(y / 2 + 1, x + 1, i % 2 ? 0xF9 : 0xFA, White, i % 3 ? kBlink : 0);
+  }
   lighthouse(c, 56, 26, 25, false);
   // The keeper's cottage.
   rect(c, 66, 22, 74, 25, Grey);
@@ -275,16 +291,19 @@ void boards(Canvas& c, int y0) {
 // L1: inside the door: the cold stove, the table laid for one, the stair
 // up and the trapdoor down.
 void keepersRoom(Canvas& c) {
-  stoneWall(c, 1, 14, 40, 21);
+  stoneWall(c, 1, 14, 22, 21);
   boards(c, 28);
   // The open door, the storm outside.
+  rect(c, 1, 4, 13, 27, DarkGrey);
   rect(c, 2, 6, 12, 27, Black);
-  stormSky(c, 0, 0);
-  paint(c, 3, 7, 11, 27, [&](int x, int y) -> int {
-    if (y > 22) return dither(x, y, Blue, Black, 6);
-    return random01(x, y, 31) > 0.9 ? LightBlue : dither(x, y, Blue, Black, 3);
+  paintCells(4, 4, 10, 12, [&](int row, int col) {
+    const double r = random01(col, row, 31);
+    if (r < 0.35) c.put(row, col, '/', attr(r < 0.12 ? LightBlue : Blue, Black, r < 0.1 ? kBlink : 0));
+    else if (r < 0.45) c.put(row, col, kLight, attr(Blue, Black));
   });
-  for (int x = 2; x <= 12; ++x) c.plot(x, 6, DarkGrey);
+  sea(c, 21, 4, 3, 11);
+  boards(c, 28);
+  rect(c, 2, 26, 12, 27, DarkGrey);
   rect(c, 12, 6, 15, 29, Brown);  // the door leaf, swung in
   for (int y = 6; y <= 29; y += 5) line(c, 12, y, 15, y + 1, Black);
   c.plot(14, 18, Yellow);
@@ -301,6 +320,9 @@ void keepersRoom(Canvas& c) {
   rect(c, 49, 23, 50, 30, Brown);
   disc(c, 35.5, 20.0, 3.0, 1.2, White);
   c.plot(35, 20, Grey);
+  rect(c, 30, 21, 52, 21, Brown);
+  rect(c, 44, 16, 44, 18, White);
+  c.plot(44, 15, Black);
   rect(c, 39, 18, 40, 20, LightCyan);
   rect(c, 43, 19, 47, 20, White);
   rect(c, 48, 19, 51, 20, White);
@@ -474,8 +496,8 @@ void lightOnTheWater(Canvas& c) {
   for (int x = 0; x < 27; ++x) c.plot(x, round(ground(x)), grass(x, round(ground(x)), 5));
   surf(c, 33, 33, kBottom, 6);
   lighthouse(c, 14, 26, 25, true);
-  beam(c, 14, 5, 79, 9, 0.1);
-  beam(c, 14, 5, 0, 7, 0.1);
+  beam(c, 14, 5, 79, 12, 0.07);
+  beam(c, 14, 5, 0, 6, 0.07);
   for (int row = 3; row <= 4; ++row)
     for (int col = 14; col <= 17; ++col) c.blink(row, col);
   // The rocks, the boat turning away.

@@ -559,12 +559,14 @@ void cellar(Canvas& c) {
   // Barrels.
   for (int i = 0; i < 3; ++i) {
     const int x = 4 + i * 9, top = i == 1 ? 18 : 22;
-    paint(c, x, top, x + 7, 33, [&](int px, int y) -> int {
-      if ((px == x || px == x + 7) && (y == top || y == 33)) return kNone;
-      if (y == top + 2 || y == 31) return DarkGrey;
-      return px - x < 3 ? Brown : (px - x < 6 ? Brown : Black);
+    paint(c, x - 1, top, x + 8, 33, [&](int px, int y) -> int {
+      const double t = (y - top) / double(33 - top), half = 3.2 + 1.3 * std::sin(t * 3.14159);
+      const double u = (px + 0.5 - (x + 4)) / half;
+      if (std::abs(u) > 1) return kNone;
+      if (y == top + 2 || y == 31) return u > 0.5 ? Black : DarkGrey;
+      if (y == top) return DarkGrey;
+      return u < -0.5 ? Brown : u < 0.1 ? Brown : u < 0.6 ? Brown : Black;
     });
-    rect(c, x + 1, top, x + 6, top, Black);
   }
   // Nets hanging on the wall.
   paintCells(2, 52, 9, 66, [&](int row, int col) {
@@ -580,7 +582,7 @@ void cellar(Canvas& c) {
     rect(c, x + 3, 20, x + 3, 25, DarkGrey);
     c.plot(x + 1, 19, DarkGrey);
   }
-  figure(c, 13, 17, Blue);
+  figure(c, 13, 17, LightBlue);
 }
 
 // L2: the path along the cliff, the rope at its stake, the chapel ahead.
@@ -621,22 +623,28 @@ void cliffPath(Canvas& c) {
 
 // L21: on the ledge, halfway down: the rope, the gull's nest, the storm.
 void ledge(Canvas& c) {
-  stormSky(c, 12, 59);
-  sea(c, 24, 9, 0, 40);
-  land(c, 28, 0, 79, kBottom, [](int x, int y) { return x > 30 + std::sin(y / 3.0) * 2 + y * 0.1; }, 61);
-  // The ledge and the nest.
-  paint(c, 16, 27, 36, 30, [](int x, int y) -> int {
-    if (x < 16 + (y - 27) * 4) return kNone;
-    return y == 27 ? Grey : y == 28 ? DarkGrey : Black;
-  });
-  disc(c, 26, 25.5, 4, 1.5, Brown);
-  rect(c, 23, 26, 29, 26, Brown);
+  stormSky(c, 12, 59, 0.0, {3, 8, 10});
+  sea(c, 24, 9, 0, 44);
+  lightning(c, 8, 1, 22, 5);
+  auto face = [](int y) { return 44 + std::sin(y / 3.0) * 2 - y * 0.15; };  // the cliff face, x at y
+  land(c, 30, 0, 79, kBottom, [&](int x, int y) { return x > face(y); }, 61);
+  surf(c, round(face(36)) - 2, 33, kBottom, 7);
+  // The ledge, the nest on it and the gulls.
+  land(c, 14, 27, 46, 33, [&](int x, int y) { return y >= 28 && x <= face(y) + 1 && y <= 28 + (x - 14) / 5.0; }, 62);
+  for (int x = 15; x <= 44; ++x) c.plot(x, 27, x % 3 ? Grey : DarkGrey);
+  disc(c, 24, 25.5, 4, 1.5, Brown);
+  rect(c, 21, 26, 27, 26, Brown);
+  c.plot(23, 25, White);
   c.plot(25, 25, White);
-  c.plot(27, 25, White);
-  // The rope from above, and a gull.
-  line(c, 36, 0, 35, 26, Brown);
-  line(c, 12, 8, 15, 10, White);
-  line(c, 15, 10, 18, 8, White);
+  const int gulls[][2] = {{14, 10}, {26, 5}, {30, 14}};
+  for (const auto& g : gulls) {
+    line(c, g[0] - 3, g[1] - 1, g[0], g[1], White);
+    line(c, g[0], g[1], g[0] + 3, g[1] - 1, White);
+  }
+  // The rope from above, you at its end.
+  line(c, 40, 0, 38, 20, Brown);
+  figure(c, 36, 26, LightBlue);
+  c.plot(38, 20, LightRed);
   rain(c, 12, 27, 0.05);
 }
 
@@ -665,7 +673,7 @@ void chapel(Canvas& c) {
     c.over(5, col + (col < 40 ? -2 : 2), 0x0D, Yellow, kBlink);
   }
   rect(c, 36, 26, 44, 30, Black);
-  figure(c, 40, 29, Blue);
+  figure(c, 40, 29, LightBlue);
   rain(c, kPictureRows, 31, 0.05);
 }
 
@@ -732,28 +740,33 @@ void map(Canvas& c) {
 
 // L311: six cans of oil at the foot of the tower, the light above.
 void spareOil(Canvas& c) {
-  stormSky(c, kPictureRows, 97, -0.15);
+  stormSky(c, kPictureRows, 97, -0.1);
+  beam(c, 20, -8, 79, 10, 0.05);
+  beam(c, 20, -8, 0, 2, 0.05);
   // The foot of the tower, white stone, round.
-  paint(c, 12, 0, 56, 31, [](int x, int y) -> int {
-    const double u = (x - 12) / 44.0;
-    if (y < 0) return kNone;
+  paint(c, 4, 0, 40, 31, [](int x, int y) -> int {
+    const double left = 6 + y * 0.08, right = 38 - y * 0.08;
+    if (x < left || x > right) return kNone;
+    const double u = (x - left) / (right - left);
     const int course = y / 3;
     if ((x + (course % 2) * 5) % 10 == 0 || y % 3 == 2) return u < 0.7 ? Grey : DarkGrey;
-    return u < 0.15 ? Grey : u < 0.65 ? White : u < 0.85 ? Grey : DarkGrey;
+    return u < 0.12 ? Grey : u < 0.6 ? White : u < 0.85 ? Grey : DarkGrey;
   });
-  rect(c, 24, 24, 31, 29, Black);  // the loose stone, taken out
-  rect(c, 33, 28, 38, 31, Grey);
+  // The loose stone, taken out, and the hole behind it.
+  rect(c, 14, 23, 21, 28, Black);
+  rect(c, 16, 25, 17, 28, Red);
+  paint(c, 22, 29, 29, 31, [](int x, int y) -> int { return y == 29 ? White : (x == 29 ? DarkGrey : Grey); });
   paint(c, 0, 32, 79, kBottom, [](int x, int y) -> int { return grass(x, y, 98); });
-  // Six cans.
+  // Six cans of oil in a row.
   for (int i = 0; i < 6; ++i) {
-    const int x = i < 3 ? 46 + i * 7 : 42 + (i - 3) * 7, base = i < 3 ? 31 : 35;
-    rect(c, x, base - 5, x + 4, base, Red);
-    rect(c, x + 4, base - 5, x + 4, base, Brown);
-    rect(c, x + 1, base - 3, x + 3, base - 2, Yellow);
-    c.plot(x + 1, base - 6, DarkGrey);
+    const int x = 40 + i * 6, base = 35;
+    rect(c, x, base - 6, x + 3, base, Red);
+    rect(c, x + 3, base - 6, x + 3, base, Brown);
+    rect(c, x, base - 4, x + 2, base - 3, Yellow);
+    c.plot(x + 1, base - 7, DarkGrey);
+    c.plot(x + 4, base, Black);
   }
-  beam(c, 40, -2, 79, 6, 0.12);
-  beam(c, 40, -2, 0, 8, 0.12);
+  rain(c, 14, 99, 0.04);
 }
 
 // L312: the bottle bobbing away, home along the beach in the first rain.

@@ -146,9 +146,10 @@ void land(Canvas& c, int x0, int y0, int x1, int y1, const std::function<bool(in
 }
 
 int grass(int x, int y, int seed) {
-  const double n = random01(x, y, seed), m = noise(x / 4.0, y / 2.0, seed);
-  if (m < 0.3) return n > 0.5 ? Black : Green;
-  return n > 0.93 ? LightGreen : n > 0.12 ? Green : Black;
+  const double n = random01(x, y, seed), m = noise(x / 5.0, y / 2.0, seed);
+  if (n > 0.96) return LightGreen;
+  if (n < 0.1) return Black;
+  return m < 0.35 ? dither(x, y, Green, Black, 8) : m < 0.5 ? dither(x, y, Green, Black, 12) : Green;
 }
 
 // Dressed stone where `inside` says: grey blocks in courses, darker to the
@@ -465,21 +466,28 @@ void lampRoom(Canvas& c) {
   rect(c, 0, 0, 79, 0, DarkGrey);
   rect(c, 0, 29, 79, 30, DarkGrey);
   paintCells(17, 1, kPictureRows, kWidth, [&](int row, int col) { shade(c, row, col, col % 4 == 0 ? 2 : 1, DarkGrey, Black); });
-  // The lens: rings of glass round the bull's eye, on its pedestal.
+  // The lens, dark and dusty: prisms above and below the bull's eye, in
+  // a brass frame on its pedestal.
   rect(c, 34, 32, 46, kBottom, DarkGrey);
   rect(c, 35, 32, 36, kBottom, Grey);
-  paint(c, 29, 2, 51, 31, [](int x, int y) -> int {
-    const double u = (x + 0.5 - 40.0) / 10.0, v = (y + 0.5 - 16.5) / 15.0;
-    if (u * u + v * v * v * v > 1.0) return kNone;
-    const double d = std::hypot(x + 0.5 - 40.0, y + 0.5 - 16.5);
-    const bool glint = u < -0.3 && u > -0.6;
-    if (d < 2.5) return glint ? Cyan : Blue;
-    const int ring = static_cast<int>(d / 2.0);
-    if (std::abs(y + 0.5 - 16.5) > 7) return y % 3 == 0 ? Black : glint ? Cyan : (u < 0.4 ? DarkGrey : Blue);
-    return ring % 2 ? (glint ? LightCyan : u < 0.3 ? Cyan : Blue) : Black;
+  paint(c, 28, 2, 52, 31, [](int x, int y) -> int {
+    const double v = (y + 0.5 - 16.5) / 15.0, half = 11.0 - 3.0 * v * v;
+    const double u = (x + 0.5 - 40.0) / half;
+    if (std::abs(u) > 1) return kNone;
+    if (std::abs(u) > 0.9 || y == 9 || y == 23) return u < -0.3 ? Yellow : Brown;  // brass
+    if (random01(x, y, 77) < 0.12) return DarkGrey;  // dust
+    const int shine = u < -0.45 ? 2 : u < 0.35 ? 1 : 0;
+    if (y < 9 || y > 23) {
+      if ((y % 2 == 0) != (y > 23)) return shine == 2 ? LightCyan : shine == 1 ? Cyan : Blue;
+      return shine ? Blue : Black;
+    }
+    const double d = std::hypot(x + 0.5 - 40.0, (y + 0.5 - 16.5) * 1.1);
+    if (d < 6.5) {
+      if (d < 1.5) return Cyan;
+      return static_cast<int>(d) % 2 ? (shine == 2 ? LightCyan : Cyan) : (shine ? Blue : Black);
+    }
+    return x % 3 == 0 ? Black : shine == 2 ? Cyan : Blue;
   });
-  rect(c, 28, 1, 52, 1, DarkGrey);
-  rect(c, 28, 31, 52, 31, DarkGrey);
   rain(c, 10, 4, 0.05);
 }
 

@@ -1,5 +1,6 @@
 // Draws the pictures of the bundled demo as ANSI art: the intro, and a page
-// of a story from its readable source. The build makes them into pages with
+// of a story from its readable source (a scene of demo/Scenes.h above its
+// text when the source names one). The build makes them into pages with
 // gql make, and the stories' descriptors with gql new.
 // Usage: make-demo intro OUT.ANS | make-demo page SOURCE.txt OUT.ANS
 #include <algorithm>

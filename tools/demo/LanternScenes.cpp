@@ -104,7 +104,7 @@ void sea(Canvas& c, int y0, int seed, int x0 = 0, int x1 = kWidth - 1) {
     const double f = 0.8 / (k + 1) + 0.15;
     const double s = std::sin(x * f + k * 1.7 + seed + noise(x / 7.0, k, seed) * 3.0);
     const double phase = (within + 0.5) / rows - 0.3 * s;
-    if (phase < 0.12) return s > 0.55 ? White : LightCyan;
+    if (phase < 0.12) return s > 0.75 ? White : s > -0.3 ? LightCyan : Cyan;
     if (phase < 0.42) return Cyan;
     if (phase < 0.8) return Blue;
     return dither(x, y, Blue, Black, 8);

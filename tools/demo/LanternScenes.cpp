@@ -687,24 +687,37 @@ void chapel(Canvas& c) {
 
 // L3: the beach, waves on the shingle, a bottle glinting in the weed.
 void beach(Canvas& c) {
-  stormSky(c, 9, 79);
-  sea(c, 18, 11);
-  auto edge = [](int x) { return 26 + std::sin(x / 9.0) * 1.5 + std::sin(x / 4.0) * 0.5; };
+  stormSky(c, 8, 79);
+  sea(c, 16, 11);
+  auto edge = [](int x) { return 23 + std::sin(x / 9.0) * 1.5 + std::sin(x / 4.0) * 0.5; };
   shingle(c, edge, 7);
   for (int x = 0; x < kWidth; ++x) {
     const int e = round(edge(x));
     c.plot(x, e, random01(x, 0, 5) > 0.3 ? White : LightCyan);
     c.plot(x, e - 1, random01(x, 1, 5) > 0.6 ? White : Cyan);
   }
-  // Weed, and the bottle in it.
-  for (int i = 0; i < 14; ++i) {
-    const int x = 26 + static_cast<int>(hash(i, 0, 81) % 34), y = 31 + static_cast<int>(hash(i, 1, 81) % 6);
-    line(c, x, y, x + 3 + static_cast<int>(hash(i, 2, 81) % 4), y + (i % 2 ? 1 : -1), i % 3 ? Green : Black);
+  // Pebbles, near and large.
+  for (int i = 0; i < 16; ++i) {
+    const double x = hash(i, 0, 83) % 80, y = 27 + hash(i, 1, 83) % 10, r = 1.0 + (hash(i, 2, 83) % 3) * 0.5;
+    disc(c, x, y, r * 1.4, r, i % 3 ? DarkGrey : Grey);
+    c.plot(static_cast<int>(x - r * 0.5), static_cast<int>(y - r * 0.5), i % 3 ? Grey : White);
   }
-  bottle(c, 36, 33, 9);
-  rect(c, 38, 32, 42, 32, White);
-  c.over(16, 38, 0x0F, White, kBlink);
-  rain(c, 9, 35, 0.05);
+  // Weed, and the bottle in it.
+  for (int i = 0; i < 22; ++i) {
+    const int x = 14 + static_cast<int>(hash(i, 0, 81) % 50), y = 29 + static_cast<int>(hash(i, 1, 81) % 8);
+    line(c, x, y, x + 3 + static_cast<int>(hash(i, 2, 81) % 5), y + (i % 2 ? 1 : -1), i % 3 ? Green : Black);
+  }
+  const int x = 24, y = 33;  // the bottle's lower left
+  paint(c, x, y - 3, x + 27, y, [&](int px, int py) -> int {
+    const int along = px - x, up = y - py;
+    if (along == 0 && (up == 0 || up == 3)) return kNone;
+    if (along <= 17) return up == 3 ? LightGreen : (up == 1 && along >= 3 && along <= 14) ? White : Green;
+    if (along <= 19) return up == 0 || up == 3 ? kNone : up == 2 ? LightGreen : Green;
+    if (along <= 24) return up == 2 ? LightGreen : up == 1 ? Green : kNone;
+    return up >= 1 ? Red : kNone;  // the wax
+  });
+  c.over(16, x + 6, 0x0F, White, kBlink);
+  rain(c, 8, 35, 0.05);
 }
 
 // L31: the map from the bottle.

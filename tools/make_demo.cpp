@@ -1,5 +1,6 @@
 // Draws the pictures of the bundled demo as ANSI art: the intro, and a page
-// of a story from its readable source. The build makes them into pages with
+// of a story from its readable source (a scene of demo/Scenes.h above its
+// text when the source names one). The build makes them into pages with
 // gql make, and the stories' descriptors with gql new.
 // Usage: make-demo intro OUT.ANS | make-demo page SOURCE.txt OUT.ANS
 #include <algorithm>
@@ -12,72 +13,17 @@
 #include <string>
 #include <vector>
 
-#include "gql/AnsiWriter.h"
+#include "demo/Picture.h"
+#include "demo/Scenes.h"
+#include "platform/Cells.h"
 #include "platform/Glyphs.h"
 #include "platform/Utf8.h"
-#include "runtime/files/ImageFormat.h"
 
 namespace {
 
 using gq::platform::kColumns;
 using gq::platform::kRows;
-
-enum Colour { Black, Blue, Green, Cyan, Red, Magenta, Brown, Grey, DarkGrey, LightBlue, LightGreen,
-              LightCyan, LightRed, LightMagenta, Yellow, White };
-constexpr std::uint8_t kBlink = 0x80;
-
-std::uint8_t attr(int fg, int bg, std::uint8_t extra = 0) {
-  return static_cast<std::uint8_t>(extra | (bg & 7) << 4 | (fg & 15));
-}
-
-// An 80x25 screen of (character, attribute) cells.
-class Canvas {
- public:
-  explicit Canvas(std::uint8_t a = attr(Grey, Black)) : cells_(gq::kScreenBytes) { fill(1, 1, kColumns, kRows, ' ', a); }
-
-  void put(int row, int column, std::uint8_t ch, std::uint8_t a) {
-    if (row < 1 || row > kRows || column < 1 || column > kColumns) return;
-    const std::size_t at = gq::cellOffset(row, column);
-    cells_[at] = ch;
-    cells_[at + 1] = a;
-  }
-  void fill(int row, int column, int width, int height, std::uint8_t ch, std::uint8_t a) {
-    for (int r = row; r < row + height; ++r)
-      for (int c = column; c < column + width; ++c) put(r, c, ch, a);
-  }
-  void text(int row, int column, const std::string& s, std::uint8_t a) {
-    for (std::size_t i = 0; i < s.size(); ++i) put(row, column + static_cast<int>(i), static_cast<std::uint8_t>(s[i]), a);
-  }
-  void centred(int row, const std::string& s, std::uint8_t a) { text(row, (kColumns - static_cast<int>(s.size())) / 2 + 1, s, a); }
-  // A double-lined frame.
-  void frame(int row, int column, int width, int height, std::uint8_t a) {
-    for (int c = column + 1; c < column + width - 1; ++c) {
-      put(row, c, 0xCD, a);
-      put(row + height - 1, c, 0xCD, a);
-    }
-    for (int r = row + 1; r < row + height - 1; ++r) {
-      put(r, column, 0xBA, a);
-      put(r, column + width - 1, 0xBA, a);
-    }
-    put(row, column, 0xC9, a);
-    put(row, column + width - 1, 0xBB, a);
-    put(row + height - 1, column, 0xC8, a);
-    put(row + height - 1, column + width - 1, 0xBC, a);
-  }
-
-  // The picture as ANSI art, for gql make.
-  void save(const std::filesystem::path& path, const std::string& title) const {
-    gq::gql::PageCells cells{};
-    std::copy(cells_.begin(), cells_.end(), cells.begin());
-    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out << gq::gql::pageAsAnsi(cells, title, "");
-    if (!out.flush()) throw std::runtime_error(path.string() + ": cannot write it");
-  }
-
- private:
-  std::vector<std::uint8_t> cells_;
-};
+using namespace gq::demo;
 
 // Big letters, five rows high, drawn with full blocks ('#') on a grid.
 const char* const kTitle[5] = {
@@ -123,29 +69,106 @@ std::string toCodePage(const std::string& utf8, const std::filesystem::path& sou
   return out;
 }
 
-// A page drawn from its source: the title framed at the top, the body, the
-// choices and the notices below it.
-Canvas page(const std::filesystem::path& source) {
-  Canvas c(attr(Grey, Black));
-  c.frame(1, 1, kColumns, kRows, attr(Brown, Black));
-  std::ifstream in(source);
+// A page's source: its scene, title, text lines and choices.
+struct Source {
+  struct Item {
+    char mark;  // '>' a choice, '!' a notice, '~' a blinking notice
+    std::string text;
+  };
+  std::string scene, title;
+  std::vector<std::string> body;
+  std::vector<Item> items;
+};
+
+Source readSource(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  if (!in) throw std::runtime_error(path.string() + ": cannot read it");
+  Source source;
   std::string line;
-  int body = 6, choice = 17;
   while (std::getline(in, line)) {
-    const std::string text = toCodePage(line.substr(std::min<std::size_t>(line.size(), 2)), source);
-    const std::string plain = toCodePage(line, source);
-    if (plain.size() > kColumns - 8) throw std::runtime_error(source.string() + ": a line longer than 72 characters");
+    const std::string text = toCodePage(line.substr(std::min<std::size_t>(line.size(), 2)), path);
+    const std::string plain = toCodePage(line, path);
+    if (plain.size() > kColumns - 8) throw std::runtime_error(path.string() + ": a line longer than 72 characters");
     const char mark = line.size() >= 2 && line[1] == ' ' ? line[0] : 0;
     switch (mark) {
-      case '#': c.centred(3, text, attr(Yellow, Black)); break;
-      case '>': c.text(choice++, 8, text, attr(LightCyan, Black)); break;
-      case '!': c.text(choice++ + 1, 6, text, attr(LightRed, Black)); break;
-      case '~': c.text(choice++, 6, text, attr(Yellow, Black, kBlink)); break;
-      default: c.text(body++, 6, plain, attr(Grey, Black)); break;
+      case '@': source.scene = text; break;
+      case '#': source.title = text; break;
+      case '>':
+      case '!':
+      case '~': source.items.push_back({mark, text}); break;
+      default: source.body.push_back(plain); break;
+    }
+  }
+  return source;
+}
+
+// A page of text: the title framed at the top, the body, the choices and
+// the notices below it.
+Canvas textPage(const Source& source) {
+  Canvas c(attr(Grey, Black));
+  c.frame(1, 1, kColumns, kRows, attr(Brown, Black));
+  c.centred(3, source.title, attr(Yellow, Black));
+  int body = 6, choice = 17;
+  for (const std::string& line : source.body) c.text(body++, 6, line, attr(Grey, Black));
+  for (const Source::Item& item : source.items) {
+    switch (item.mark) {
+      case '>': c.text(choice++, 8, item.text, attr(LightCyan, Black)); break;
+      case '!': c.text(choice++ + 1, 6, item.text, attr(LightRed, Black)); break;
+      default: c.text(choice++, 6, item.text, attr(Yellow, Black, kBlink)); break;
     }
   }
   c.text(23, 6, "1-9: choose   %: back a page   Q: the menu", attr(DarkGrey, Black));
   return c;
+}
+
+// A picture page: the scene above, and under it the title on a rule, a line
+// of text and the choices, each key on a cap.
+Canvas picturePage(const Source& source, Scene scene, const std::filesystem::path& path) {
+  Canvas c(attr(Grey, Black));
+  scene(c);
+  const int rule = kPictureRows + 1;
+  c.fill(rule, 1, kColumns, kRows - kPictureRows, ' ', attr(Grey, Black));
+  c.fill(rule, 1, kColumns, 1, 0xCD, attr(DarkGrey, Black));
+  const std::string title = " " + source.title + " ";
+  const int titleAt = (kColumns - static_cast<int>(title.size())) / 2 + 1;
+  c.put(rule, titleAt - 1, 0xB5, attr(Brown, Black));
+  c.text(rule, titleAt, title, attr(Yellow, Black));
+  c.put(rule, titleAt + static_cast<int>(title.size()), 0xC6, attr(Brown, Black));
+  int row = rule + 1;
+  for (const std::string& line : source.body) c.centred(row++, line, attr(Grey, Black));
+  // The choices as one block, centred by its widest line.
+  std::size_t widest = 0;
+  for (const Source::Item& item : source.items) widest = std::max(widest, item.text.size() + 2);
+  const int left = (kColumns - static_cast<int>(widest)) / 2 + 1;
+  for (const Source::Item& item : source.items) {
+    if (row >= kRows) throw std::runtime_error(path.string() + ": more lines than the page has room for");
+    const std::string& t = item.text;
+    if (item.mark == '>' && t.size() > 1 && t[0] >= '1' && t[0] <= '9' && t[1] == ' ') {
+      c.text(row, left, std::string(" ") + t[0] + " ", attr(Black, Cyan));
+      const std::size_t words = t.find_first_not_of(' ', 1);
+      c.text(row, left + 4, t.substr(words), attr(White, Black));
+    } else if (item.mark == '>') {
+      c.put(row, left, 0x10, attr(LightCyan, Black));
+      c.text(row, left + 2, t, attr(LightCyan, Black));
+    } else {
+      c.centred(row, t, item.mark == '!' ? attr(LightRed, Black) : attr(Yellow, Black, kBlink));
+    }
+    ++row;
+  }
+  const std::string keys = "%  back    Q  menu";
+  c.text(kRows, kColumns - static_cast<int>(keys.size()), keys, attr(DarkGrey, Black));
+  c.put(kRows, kColumns - static_cast<int>(keys.size()), '%', attr(Cyan, Black));
+  c.put(kRows, kColumns - static_cast<int>(keys.size()) + static_cast<int>(keys.find('Q')), 'Q', attr(Cyan, Black));
+  return c;
+}
+
+// A page from its source: a picture page when it names a scene.
+Canvas page(const std::filesystem::path& path) {
+  const Source source = readSource(path);
+  if (source.scene.empty()) return textPage(source);
+  const Scene scene = findScene(source.scene);
+  if (!scene) throw std::runtime_error(path.string() + ": no scene called " + source.scene);
+  return picturePage(source, scene, path);
 }
 
 }  // namespace

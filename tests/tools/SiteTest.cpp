@@ -67,9 +67,11 @@ TEST(ScreenText, TheCellsAsUnicodeWithoutTheDrawing) {
   screen.text(4, 1, "\xB0\xB1\xB2 sea \xC4\xC4", 0x1F);
   screen.text(5, 10, "hidden", 0x11);     // blue on blue: never seen
   screen.text(6, 1, "seen blinking", 0x9E);
+  screen.text(7, 1, "/ \xF9  / \xFA  *", 0x09);  // rain: no word in it
+  screen.text(8, 1, "\xF9 / 1  Go on \xF9", 0x0F);
   gql::ScreenCells cells{};
   std::copy(screen.bytes.begin(), screen.bytes.end(), cells.begin());
-  EXPECT_EQ(gql::screenText(cells), "\nThe \u263A lamp\n\nsea\n\nseen blinking");
+  EXPECT_EQ(gql::screenText(cells), "\nThe \u263A lamp\n\nsea\n\nseen blinking\n\n\u2219 / 1  Go on \u2219");
 }
 
 class Site : public ::testing::Test {
@@ -183,7 +185,7 @@ TEST_F(Site, StoriesTheViewerCannotStartAreLeftOutWithTheReason) {
   dir.write("BROKEN.\xFF", "B\r\n");          // one field only
   dir.write("EMPTY.\xFF", "E\r\n.GQL\r\n");   // no first page
   dir.write("\x80T.\xFF", "\x80\r\n.GQL\r\n");  // a name beyond ASCII
-  dir.write("\x80.GQL", textPage("\x80"));
+  dir.write("\x80.GQL", textPage("\x80\x81"));
   const Result r = site();
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("BROKEN: left out: the viewer refuses its descriptor (error 62"), std::string::npos) << r.err;
@@ -192,7 +194,7 @@ TEST_F(Site, StoriesTheViewerCannotStartAreLeftOutWithTheReason) {
   EXPECT_EQ(menu.find("data-story=\"BROKEN\""), std::string::npos);
   EXPECT_EQ(menu.find("data-story=\"EMPTY\""), std::string::npos);
   EXPECT_NE(menu.find(R"(<a href="_80t/_80.html" data-story="ÇT">ÇT</a>)"), std::string::npos) << menu;
-  EXPECT_NE(page("_80t/_80.html").find("\n\nÇ\">"), std::string::npos);
+  EXPECT_NE(page("_80t/_80.html").find("\n\nÇü\">"), std::string::npos);
 }
 
 TEST_F(Site, WhatCannotBePublishedSaysWhy) {

@@ -1,5 +1,7 @@
 #include "gql/ScreenText.h"
 
+#include <algorithm>
+
 #include "gql/Cp437Text.h"
 #include "platform/Glyphs.h"
 
@@ -15,18 +17,26 @@ std::string trimmed(const std::string& text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+// Letters and digits of code page 437: ASCII's and the accented letters.
+bool isWordCode(std::uint8_t code) {
+  return (code >= '0' && code <= '9') || ((code | 0x20) >= 'a' && (code | 0x20) <= 'z') || (code >= 0x80 && code <= 0xA5);
+}
+
 }  // namespace
 
 std::string rowText(const ScreenCells& cells, int row) {
   std::string line;
+  int run = 0, longest = 0;  // letters and digits in a row
   for (int column = 1; column <= platform::kColumns; ++column) {
     const std::uint8_t code = cells[platform::cellOffset(row, column)];
     const std::uint8_t attribute = cells[platform::cellOffset(row, column) + 1];
     const bool unseen = (attribute & 0x0F) == ((attribute >> 4) & 0x07);  // glyph in its background's colour
     const char32_t glyph = isDrawing(code) || unseen ? U' ' : platform::glyphOf(code);
     appendUtf8(line, glyph == U'\u00A0' ? U' ' : glyph);
+    run = !unseen && isWordCode(code) ? run + 1 : 0;
+    longest = std::max(longest, run);
   }
-  return trimmed(line);
+  return longest >= 2 ? trimmed(line) : std::string();
 }
 
 std::string screenText(const ScreenCells& cells) {

@@ -1,6 +1,7 @@
 #include "gql/CheckReport.h"
 
 #include "gql/Cp437Text.h"
+#include "platform/Glyphs.h"
 #include "runtime/errors/ErrorNumbers.h"
 
 namespace gq::gql {
@@ -25,14 +26,14 @@ std::string hint(int error) {
 
 std::string descriptorErrorText(const StoryWalk& walk, bool utf8) {
   const int error = walk.descriptorError.value_or(0);
-  std::string text = glyphText(walk.storyName.view(), utf8) + ": the viewer refuses the descriptor (" + viewerError(error) + ")";
+  std::string text = platform::glyphText(walk.storyName.view(), utf8) + ": the viewer refuses the descriptor (" + viewerError(error) + ")";
   if (const std::string why = hint(error); !why.empty()) text += ": " + why;
   return text;
 }
 
 std::string checkReport(const StoryWalk& walk, bool utf8) {
-  const std::string story = glyphText(walk.storyName.view(), utf8);
-  auto glyphs = [utf8](const std::string& cp437) { return glyphText(cp437, utf8); };
+  const std::string story = platform::glyphText(walk.storyName.view(), utf8);
+  auto glyphs = [utf8](const std::string& cp437) { return platform::glyphText(cp437, utf8); };
   std::string out;
   if (walk.descriptorError) return descriptorErrorText(walk, utf8) + "\n" + story + ": cannot be read\n";
 

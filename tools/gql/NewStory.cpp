@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "gql/Cp437Text.h"
+#include "platform/Glyphs.h"
 #include "gql/ViewerServices.h"
 #include "runtime/errors/RuntimeError.h"
 #include "viewer/StoryRules.h"
@@ -20,7 +21,7 @@ std::string upper(std::string s) {
   return s;
 }
 
-std::string quotedGlyph(char c) { return "\"" + glyphText(std::string(1, c)) + "\""; }
+std::string quotedGlyph(char c) { return "\"" + platform::glyphText(std::string(1, c)) + "\""; }
 
 // Why a descriptor field would not read back as written, or nothing.
 std::optional<std::string> fieldProblem(const std::string& field) {
@@ -67,7 +68,7 @@ NewStoryResult newStory(const NewStoryRequest& request) {
     result.problem = shownName + ": " + why;
     return result;
   };
-  const std::optional<std::string> name = toCp437(given);
+  const std::optional<std::string> name = platform::cp437OfUtf8(given);
   if (!name) return refuse("a character of the name has no code page 437 form");
   if (const auto why = storyNameProblem(*name)) return refuse(*why);
 
@@ -83,8 +84,8 @@ NewStoryResult newStory(const NewStoryRequest& request) {
   }
 
   const std::optional<std::string> letter =
-      request.letter ? toCp437(*request.letter) : std::optional<std::string>(upper(name->substr(0, 1)));
-  const std::optional<std::string> suffix = toCp437(request.suffix.value_or(".GQL"));
+      request.letter ? platform::cp437OfUtf8(*request.letter) : std::optional<std::string>(upper(name->substr(0, 1)));
+  const std::optional<std::string> suffix = platform::cp437OfUtf8(request.suffix.value_or(".GQL"));
   if (!letter) return refuse("--letter: a character has no code page 437 form");
   if (!suffix) return refuse("--suffix: a character has no code page 437 form");
   if (const auto why = fieldProblem(*letter)) return refuse("--letter: " + *why);
@@ -95,12 +96,12 @@ NewStoryResult newStory(const NewStoryRequest& request) {
     const QualifiedName page = services.runTime.images.qualifyImageName(firstPage);
     result.firstPage = page.name.substr(page.name.find_last_of("\\/") + 1);
   } catch (const RuntimeError& error) {
-    return refuse("the viewer refuses the first page's name " + glyphText(firstPage.view()) + " (error " +
+    return refuse("the viewer refuses the first page's name " + platform::glyphText(firstPage.view()) + " (error " +
                   std::to_string(error.number()) + ")");
   }
   if (suffix->find('.') == std::string::npos)
     result.warnings.push_back(shownName + ": the suffix has no dot, so the viewer adds .BAS: the first page is " +
-                              glyphText(result.firstPage));
+                              platform::glyphText(result.firstPage));
 
   // Every host file the viewer would take for this descriptor.
   std::vector<std::filesystem::path> existing;

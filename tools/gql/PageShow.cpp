@@ -1,6 +1,6 @@
 #include "gql/PageShow.h"
 
-#include "gql/Cp437Text.h"
+#include "platform/Glyphs.h"
 #include "platform/Palette.h"
 #include "platform/terminal/ColourIndex.h"
 
@@ -52,7 +52,7 @@ std::string pageForTerminal(const PageCells& cells, ColourDepth depth, bool utf8
         last = cells[at + 1];
         out += sgr(cells[at + 1], depth);
       }
-      out += glyphText(std::string(1, static_cast<char>(cells[at])), utf8);
+      out += platform::glyphText(std::string(1, static_cast<char>(cells[at])), utf8);
     }
     out += "\x1B[0m\n";
   }

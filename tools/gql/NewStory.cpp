@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "gql/Cp437Text.h"
+#include "platform/DosNames.h"
 #include "platform/Glyphs.h"
 #include "gql/ViewerServices.h"
 #include "runtime/errors/RuntimeError.h"
@@ -12,8 +13,6 @@
 
 namespace gq::gql {
 namespace {
-
-constexpr std::string_view kNotInNames = "\"+,:;<=>[]|\\/";
 
 std::string upper(std::string s) {
   for (char& c : s)
@@ -52,9 +51,9 @@ std::optional<std::string> storyNameProblem(const std::string& name) {
   for (char c : name) {
     const auto b = static_cast<std::uint8_t>(c);
     if (c == '.') return "a dot: the viewer adds the dot and the character 255 itself";
-    if (c == '*' || c == '?') return "a wildcard (" + std::string(1, c) + ") is no name";
+    if (platform::kWildcards.find(c) != std::string_view::npos) return "a wildcard (" + std::string(1, c) + ") is no name";
     if (b == platform::kDroppedCharacter) return "the character " + quotedGlyph(c) + " cannot be typed at the prompt";
-    if (b < 32 || kNotInNames.find(c) != std::string_view::npos)
+    if (platform::notInNames(c) || platform::kFolderSeparators.find(c) != std::string_view::npos)
       return "the character " + quotedGlyph(c) + " cannot be in a file name";
   }
   return std::nullopt;

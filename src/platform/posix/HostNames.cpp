@@ -1,15 +1,10 @@
 #include "platform/posix/HostNames.h"
 
 #include "platform/Ascii.h"
+#include "platform/DosNames.h"
 #include "platform/Glyphs.h"
 
 namespace gq::platform {
-namespace {
-
-constexpr std::string_view kForbidden = "\"+,:;<=>[]|*?\\/";
-
-}  // namespace
-
 std::optional<std::string> systemNameOf(std::string_view hostName) {
   std::optional<std::string> name = cp437OfHostName(hostName);
   if (!name || name->empty()) return std::nullopt;
@@ -23,7 +18,8 @@ std::optional<std::string> systemNameOf(std::string_view hostName) {
   for (std::size_t i = 0; i < name->size(); ++i) {
     const auto c = static_cast<unsigned char>((*name)[i]);
     if (i == dot) continue;
-    if (c < 32 || kForbidden.find(static_cast<char>(c)) != std::string_view::npos || c == '.')
+    if (notInNames(static_cast<char>(c)) || kWildcards.find(static_cast<char>(c)) != std::string_view::npos ||
+        kFolderSeparators.find(static_cast<char>(c)) != std::string_view::npos || c == '.')
       return std::nullopt;
   }
   for (char& c : *name) c = upperAscii(c);

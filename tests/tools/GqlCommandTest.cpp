@@ -239,5 +239,23 @@ TEST(GqlCommand, ShowOnTerminalsOfFewerColours) {
   }
 }
 
+// The viewer's choice of colours holds for gql show too.
+TEST(GqlCommand, ShowTakesTheColoursTheViewerIsGiven) {
+  TempDir dir;
+  ScreenData page;
+  page.text(1, 1, "Hi", 0x1E);  // yellow on blue
+  dir.write("P.GQL", screenImage(page.bytes));
+  PtyOptions options;
+  options.rows = 26;
+  options.arguments = {"show", "P.GQL"};
+  options.environment = {{"GLIMMERQUILL_COLORS", "8"}};
+  PtySession s(dir.path(), options);
+  EXPECT_EQ(s.waitExit(), 0);
+  const Cell cell = s.cell(1, 1);
+  EXPECT_EQ(paletteIndex(cell.fg), 3);
+  EXPECT_EQ(paletteIndex(cell.bg), 4);
+  EXPECT_TRUE(cell.bold);
+}
+
 }  // namespace
 }  // namespace gq::test

@@ -4,7 +4,7 @@
 
 #include "gql/AnsiArt.h"
 #include "gql/Sauce.h"
-#include "platform/terminal/ColourIndex.h"
+#include "platform/Colours.h"
 
 namespace gq::gql {
 namespace {

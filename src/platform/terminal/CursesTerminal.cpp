@@ -165,20 +165,13 @@ void CursesTerminal::askTerminal(bool askVersion) {
 // GLIMMERQUILL_COLORS=256|16|8|direct overrides what a terminal says of itself.
 ColourMode CursesTerminal::colourMode() const {
   const char* chosen = std::getenv("GLIMMERQUILL_COLORS");
-  const std::string_view choice = chosen ? chosen : "";
-  if (choice == "direct") return ColourMode::Direct;
-  if (choice == "256") return ColourMode::Xterm256;
-  if (choice == "16") return ColourMode::Sixteen;
-  if (choice == "8") return ColourMode::Eight;
-  if (!has_colors()) return ColourMode::Mono;
   const char* colourTerm = std::getenv("COLORTERM");
-  const std::string_view term = colourTerm ? colourTerm : "";
-  if (tigetflag(const_cast<char*>("RGB")) > 0 || term == "truecolor" || term == "24bit") return ColourMode::Direct;
-  const int colours = tigetnum(const_cast<char*>("colors"));
-  if (colours >= 256) return ColourMode::Xterm256;
-  if (colours >= 16) return ColourMode::Sixteen;
-  if (colours >= 8) return ColourMode::Eight;
-  return ColourMode::Mono;
+  TerminalColours terminal;
+  terminal.chosen = chosen ? chosen : "";
+  terminal.colourTerm = colourTerm ? colourTerm : "";
+  terminal.colours = has_colors() ? tigetnum(const_cast<char*>("colors")) : 0;
+  terminal.rgb = tigetflag(const_cast<char*>("RGB")) > 0;
+  return colourModeOf(terminal);
 }
 
 void CursesTerminal::setUpKeys() {

@@ -1,6 +1,7 @@
 #include "gql/CheckReport.h"
 
 #include "gql/Cp437Text.h"
+#include "platform/DosNames.h"
 #include "platform/Glyphs.h"
 #include "runtime/errors/ErrorNumbers.h"
 
@@ -11,7 +12,8 @@ std::string hint(int error) {
   switch (error) {
     case err::FileNotFound: return "there is no descriptor of that name in the folder";
     case err::BadFileName:
-      return "the name breaks the file-name rules (at most 8 characters, no dot, none of \"+,:;<=>[]|*?)";
+      return "the name breaks the file-name rules (at most 8 characters, no dot, none of " +
+             std::string(platform::kNotInNames) + std::string(platform::kWildcards) + ")";
     case err::PathNotFound: return "a folder on its path does not exist";
     case err::InputPastEnd:
       return "it holds fewer than two fields (lines that end in a line feed alone run together into one)";

@@ -6,6 +6,7 @@
 
 #include "gql/Cp437Text.h"
 #include "platform/DosNames.h"
+#include "platform/Ascii.h"
 #include "platform/Glyphs.h"
 #include "gql/ViewerServices.h"
 #include "runtime/errors/RuntimeError.h"
@@ -13,12 +14,6 @@
 
 namespace gq::gql {
 namespace {
-
-std::string upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return s;
-}
 
 std::string quotedGlyph(char c) { return "\"" + platform::glyphText(std::string(1, c)) + "\""; }
 
@@ -76,14 +71,15 @@ NewStoryResult newStory(const NewStoryRequest& request) {
   const ByteString descriptor = descriptorFileName(ByteString(*name));
   try {
     const QualifiedName qualified = services.runTime.files.qualifyFileName(descriptor, std::nullopt);
-    if (qualified.hasWildcard || qualified.name != "C:\\" + upper(descriptor.str()))
+    if (qualified.hasWildcard || qualified.name != "C:\\" + platform::upperAscii(descriptor.str()))
       return refuse("the viewer would open another file for this name");
   } catch (const RuntimeError& error) {
     return refuse("the viewer refuses the name (error " + std::to_string(error.number()) + ")");
   }
 
   const std::optional<std::string> letter =
-      request.letter ? platform::cp437OfUtf8(*request.letter) : std::optional<std::string>(upper(name->substr(0, 1)));
+      request.letter ? platform::cp437OfUtf8(*request.letter)
+                     : std::optional<std::string>(platform::upperAscii(name->substr(0, 1)));
   const std::optional<std::string> suffix = platform::cp437OfUtf8(request.suffix.value_or(".GQL"));
   if (!letter) return refuse("--letter: a character has no code page 437 form");
   if (!suffix) return refuse("--suffix: a character has no code page 437 form");
@@ -106,7 +102,7 @@ NewStoryResult newStory(const NewStoryRequest& request) {
   std::vector<std::filesystem::path> existing;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-    if (platform::systemNameOf(entry.path().filename().string()) == upper(descriptor.str()))
+    if (platform::systemNameOf(entry.path().filename().string()) == platform::upperAscii(descriptor.str()))
       existing.push_back(entry.path());
   if (!existing.empty() && !request.force)
     return refuse("the story is there already (" + shown(existing.front().filename().string()) +

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "gql/Cp437Text.h"
+#include "platform/Ascii.h"
 #include "platform/Glyphs.h"
 #include "gql/ViewerServices.h"
 #include "runtime/errors/RuntimeError.h"
@@ -16,12 +17,6 @@ namespace gq::gql {
 namespace {
 
 constexpr char kRoot[] = "C:\\";
-
-std::string upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return s;
-}
 
 // The last component of a qualified name.
 std::string lastComponent(const std::string& qualified) {
@@ -105,7 +100,7 @@ class Walker {
 std::optional<std::string> digitsOf(const std::string& hostName, const std::string& letter, const std::string& tail) {
   const std::optional<std::string> cp437 = platform::cp437OfHostName(hostName);
   if (!cp437) return std::nullopt;
-  const std::string name = upper(*cp437);
+  const std::string name = platform::upperAscii(*cp437);
   if (name.size() < letter.size() + tail.size() || name.compare(0, letter.size(), letter) != 0 ||
       name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
     return std::nullopt;
@@ -153,7 +148,7 @@ void lookForStrays(ViewerServices& services, const std::filesystem::path& folder
   }
   // What follows the letter in the first page's file: the suffix as the
   // loader makes it (an extension cut to 3, .BAS added).
-  const std::string letter = upper(firstKey.str());
+  const std::string letter = platform::upperAscii(firstKey.str());
   if (firstFile.compare(0, letter.size(), letter) != 0) {
     walk.pagesLookedFor = false;
     return;

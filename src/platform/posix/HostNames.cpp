@@ -22,8 +22,7 @@ std::optional<std::string> systemNameOf(std::string_view hostName) {
         kFolderSeparators.find(static_cast<char>(c)) != std::string_view::npos || c == '.')
       return std::nullopt;
   }
-  for (char& c : *name) c = upperAscii(c);
-  return name;
+  return upperAscii(*name);
 }
 
 }  // namespace gq::platform

@@ -5,6 +5,7 @@
 #include "platform/Glyphs.h"
 
 namespace gq::platform {
+
 std::optional<std::string> systemNameOf(std::string_view hostName) {
   std::optional<std::string> name = cp437OfHostName(hostName);
   if (!name || name->empty()) return std::nullopt;
@@ -16,10 +17,10 @@ std::optional<std::string> systemNameOf(std::string_view hostName) {
     if (extLength == 0 || extLength > 3 || name->find('.', dot + 1) != std::string::npos) return std::nullopt;
   }
   for (std::size_t i = 0; i < name->size(); ++i) {
-    const auto c = static_cast<unsigned char>((*name)[i]);
+    const char c = (*name)[i];
     if (i == dot) continue;
-    if (notInNames(static_cast<char>(c)) || kWildcards.find(static_cast<char>(c)) != std::string_view::npos ||
-        kFolderSeparators.find(static_cast<char>(c)) != std::string_view::npos || c == '.')
+    if (notInNames(c) || kWildcards.find(c) != std::string_view::npos ||
+        kFolderSeparators.find(c) != std::string_view::npos || c == '.')
       return std::nullopt;
   }
   return upperAscii(*name);

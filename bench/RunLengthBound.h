@@ -11,6 +11,7 @@
 
 #include "e2e/Cp437.h"
 #include "e2e/Screens.h"
+#include "platform/Utf8.h"
 
 namespace gq::bench {
 
@@ -33,17 +34,6 @@ inline Shown shownCells(const std::vector<std::uint8_t>& bytes, bool blinkOn = t
     shown[i].bg = test::kXtermOfCga[(attr >> 4) & 7];
   }
   return shown;
-}
-
-inline void appendUtf8(std::string& out, char32_t g) {
-  if (g < 0x80) {
-    out += static_cast<char>(g);
-  } else if (g < 0x800) {
-    out += {static_cast<char>(0xC0 | g >> 6), static_cast<char>(0x80 | (g & 0x3F))};
-  } else {
-    out += {static_cast<char>(0xE0 | g >> 12), static_cast<char>(0x80 | ((g >> 6) & 0x3F)),
-            static_cast<char>(0x80 | (g & 0x3F))};
-  }
 }
 
 // The encoding itself: from a screen whose cells are `before` (none: not
@@ -69,7 +59,7 @@ inline std::string runLengthAnsi(const Shown* before, const Shown& after) {
       else if (cell.bg != bg) out += "\033[" + b + "m";
       fg = cell.fg;
       bg = cell.bg;
-      appendUtf8(out, cell.glyph);
+      platform::appendUtf8(out, cell.glyph);
     }
   }
   return out;

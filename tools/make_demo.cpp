@@ -17,7 +17,6 @@
 #include "demo/Scenes.h"
 #include "platform/Cells.h"
 #include "platform/Glyphs.h"
-#include "platform/Utf8.h"
 
 namespace {
 
@@ -59,14 +58,9 @@ Canvas intro() {
 // One line of a page's source: "# title", "> choice", "! notice",
 // "~ blinking notice", or body text. UTF-8 in, code page 437 out.
 std::string toCodePage(const std::string& utf8, const std::filesystem::path& source) {
-  std::string out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const std::optional<char32_t> ch = gq::platform::decodeUtf8(utf8, i);
-    const std::optional<std::uint8_t> code = ch ? gq::platform::codeOfGlyph(*ch) : std::nullopt;
-    if (!code) throw std::runtime_error(source.string() + ": a character with no code page 437 glyph");
-    out += static_cast<char>(*code);
-  }
-  return out;
+  const std::optional<std::string> cp437 = gq::platform::cp437OfUtf8(utf8);
+  if (!cp437) throw std::runtime_error(source.string() + ": a character with no code page 437 glyph");
+  return *cp437;
 }
 
 // A page's source: its scene, title, text lines and choices.

@@ -1,8 +1,13 @@
 #pragma once
+#include <string>
 
 namespace gq::platform {
 
 // a to z as A to Z; every other byte, 128 to 255 included, as it is.
 constexpr char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+inline std::string upperAscii(std::string s) {
+  for (char& c : s) c = upperAscii(c);
+  return s;
+}
 
 }  // namespace gq::platform

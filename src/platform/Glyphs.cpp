@@ -3,6 +3,8 @@
 #include <array>
 #include <unordered_map>
 
+#include "platform/Utf8.h"
+
 namespace gq::platform {
 namespace {
 
@@ -69,6 +71,33 @@ std::optional<std::uint8_t> codeOfGlyph(char32_t ch) {
   auto it = reverse.find(ch);
   if (it == reverse.end()) return std::nullopt;
   return it->second;
+}
+
+std::optional<std::string> cp437OfUtf8(std::string_view utf8) {
+  std::string out;
+  for (std::size_t at = 0; at < utf8.size();) {
+    const std::optional<char32_t> ch = decodeUtf8(utf8, at);
+    if (!ch) return std::nullopt;
+    const std::optional<std::uint8_t> code = *ch < 0x80 ? std::optional(static_cast<std::uint8_t>(*ch)) : codeOfGlyph(*ch);
+    if (!code) return std::nullopt;
+    out += static_cast<char>(*code);
+  }
+  return out;
+}
+
+std::optional<std::string> cp437OfHostName(std::string_view host) {
+  if (!isUtf8(host)) return std::string(host);
+  return cp437OfUtf8(host);
+}
+
+std::string glyphText(std::string_view cp437, bool utf8) {
+  std::string out;
+  for (char c : cp437) {
+    const auto code = static_cast<std::uint8_t>(c);
+    if (utf8) appendUtf8(out, glyphOf(code));
+    else out += asciiGlyphOf(code);
+  }
+  return out;
 }
 
 }  // namespace gq::platform

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace gq::platform {
 
@@ -10,5 +12,15 @@ char32_t glyphOf(std::uint8_t code);
 char asciiGlyphOf(std::uint8_t code);
 // The code page 437 byte of a Unicode character, if it has one.
 std::optional<std::uint8_t> codeOfGlyph(char32_t ch);
+
+// UTF-8 text in code page 437: ASCII as it is, other characters through the
+// glyph table; none when one has no code or the bytes are not UTF-8.
+std::optional<std::string> cp437OfUtf8(std::string_view utf8);
+// A host name in code page 437: as cp437OfUtf8, except that bytes which are
+// not UTF-8 at all are taken as they are.
+std::optional<std::string> cp437OfHostName(std::string_view host);
+// Code page 437 bytes as they are drawn: each code's glyph in UTF-8, or its
+// ASCII look-alike. Never a control code.
+std::string glyphText(std::string_view cp437, bool utf8 = true);
 
 }  // namespace gq::platform

@@ -27,4 +27,28 @@ std::optional<char32_t> decodeUtf8(std::string_view text, std::size_t& at) {
   return ch;
 }
 
+bool isUtf8(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();)
+    if (!decodeUtf8(text, at)) return false;
+  return true;
+}
+
+void appendUtf8(std::string& out, char32_t ch) {
+  if (ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) ch = 0xFFFD;
+  if (ch < 0x80) {
+    out += static_cast<char>(ch);
+    return;
+  }
+  const int extra = ch < 0x800 ? 1 : ch < 0x10000 ? 2 : 3;
+  constexpr unsigned kLead[4] = {0, 0xC0, 0xE0, 0xF0};
+  out += static_cast<char>(kLead[extra] | ch >> (6 * extra));
+  for (int k = extra - 1; k >= 0; --k) out += static_cast<char>(0x80 | (ch >> (6 * k) & 0x3F));
+}
+
+std::string encodeUtf8(char32_t ch) {
+  std::string out;
+  appendUtf8(out, ch);
+  return out;
+}
+
 }  // namespace gq::platform

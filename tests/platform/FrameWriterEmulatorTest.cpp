@@ -7,7 +7,7 @@
 
 #include "platform/Glyphs.h"
 #include "platform/TerminalFixtures.h"
-#include "platform/terminal/ColourIndex.h"
+#include "platform/Colours.h"
 #include "platform/terminal/FrameWriter.h"
 
 namespace gq::platform {

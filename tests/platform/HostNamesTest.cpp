@@ -15,6 +15,8 @@ TEST(SystemName, HostNamesAndTheirEightDotThreeForm) {
       {"README", "README"},
       {"CAVE.\xC2\xA0", "CAVE.\xFF"},          // U+00A0 is code 255
       {"CAVE.\xFF", "CAVE.\xFF"},              // not UTF-8: the byte as it is
+      {"\xC1\x81.gql", "\xC1\x81.GQL"},          // an overlong A is no UTF-8: the bytes
+      {"\xED\xA0\x80.gql", "\xED\xA0\x80.GQL"},  // nor is a surrogate
       {"caf\xC3\xA9.txt", "CAF\x82.TXT"},      // e acute is code 130
       {"longername.txt", std::nullopt},
       {"a.text", std::nullopt},
@@ -82,6 +84,17 @@ TEST(HostFiles, FifoIsNoFileAndOpeningNeverBlocks) {
   HostResult<FileHandle> opened = files.openForReading("C:\\PIPE.GQL", Sharing::DenyWrite);
   ASSERT_TRUE(std::holds_alternative<FileFailure>(opened));
   EXPECT_EQ(std::get<FileFailure>(opened), FileFailure::FileNotFound);
+}
+
+// The bytes C1h 81h are an overlong A, no UTF-8: the name is those bytes.
+TEST(HostFiles, AnOverlongFormIsNoCharacter) {
+  test::TempDir dir;
+  dir.write("\xC1\x81.GQL", "overlong");
+  PosixFiles files(dir.path().string());
+  EXPECT_TRUE(std::holds_alternative<FileFailure>(files.openForReading("C:\\A.GQL", Sharing::Ordinary)));
+  HostResult<FileHandle> opened = files.openForReading("C:\\\xC1\x81.GQL", Sharing::Ordinary);
+  ASSERT_TRUE(std::holds_alternative<FileHandle>(opened));
+  EXPECT_EQ(files.close(std::get<FileHandle>(opened)), std::nullopt);
 }
 
 TEST(Glyphs, CodePageTable) {

@@ -6,6 +6,9 @@
 namespace gq::platform {
 namespace {
 
+// xterm's modifier parameters.
+constexpr int kNoModifier = 1, kShift = 2, kAlt = 3, kCtrl = 5;
+
 // The second byte of a two-byte key, -1 for a key the PC does not report.
 int code(const std::optional<KeyEvent>& key) {
   if (!key) return -1;
@@ -47,7 +50,7 @@ TEST(KeyMap, FunctionKeysAndTheirModifiers) {
       {1, kAlt, AltF1},      {10, kAlt, AltF10},      {11, kAlt, AltF11},      {12, kAlt, AltF12},
       {5, kNoModifier, F5},  {5, kShift, ShiftF1 + 4}, {1, 6, -1},             {5, 4, -1},
   };
-  for (const Case& c : cases) EXPECT_EQ(code(functionKey(c.number, c.modifier)), c.code) << c.number << "/" << c.modifier;
+  for (const Case& c : cases) EXPECT_EQ(code(functionKey(c.number, xtermModifiers(c.modifier))), c.code) << c.number << "/" << c.modifier;
 }
 
 TEST(KeyMap, CursorBlock) {
@@ -63,8 +66,9 @@ TEST(KeyMap, CursorBlock) {
       {BlockKey::Del, kNoModifier, Del},   {BlockKey::Left, kCtrl, CtrlLeft},   {BlockKey::Right, kCtrl, CtrlRight},
       {BlockKey::End, kCtrl, CtrlEnd},     {BlockKey::PgDn, kCtrl, CtrlPgDn},   {BlockKey::Home, kCtrl, CtrlHome},
       {BlockKey::PgUp, kCtrl, CtrlPgUp},   {BlockKey::Up, kCtrl, -1},           {BlockKey::Home, kShift, Home},
+      {BlockKey::Left, 6, -1},             {BlockKey::Left, kAlt, -1},
   };
-  for (const Case& c : cases) EXPECT_EQ(code(blockKey(c.key, c.modifier)), c.code) << int(c.key) << "/" << c.modifier;
+  for (const Case& c : cases) EXPECT_EQ(code(blockKey(c.key, xtermModifiers(c.modifier))), c.code) << int(c.key) << "/" << c.modifier;
 }
 
 TEST(KeyMap, AltWithACharacter) {

@@ -151,6 +151,21 @@ TEST(GqlCommand, CheckAndMapExitStatuses) {
   EXPECT_EQ(dot.out.rfind("digraph \"ADV\" {\n", 0), 0u);
 }
 
+// A file named by the bytes C1h 81h (an overlong A, no UTF-8) and .GQL is
+// that page of code page 437 bytes for every command, never A.GQL.
+TEST(GqlCommand, AnOverlongNameIsItsOwnBytesToEveryCommand) {
+  TempDir dir;
+  dir.write("A.\xFF", "A\r\n.GQL\r\n");
+  dir.write("\xC1\x81.GQL", goodPage());
+  const Result check = runGql({"check", "A"}, dir.path());
+  EXPECT_EQ(check.status, 1);
+  EXPECT_NE(check.out.find("A.GQL"), std::string::npos) << check.out;
+  EXPECT_EQ(check.out.find("can be read from its first page"), std::string::npos) << check.out;
+  const Result shown = runGql({"show", "--raw", "\xC1\x81.GQL"}, dir.path());
+  EXPECT_EQ(shown.status, 0) << shown.err;
+  EXPECT_NE(shown.out.find("SAUCE00\xC1\x81.GQL "), std::string::npos);  // its title: the name as it is
+}
+
 TEST(GqlCommand, NewThenMakeThenCheck) {
   TempDir dir;
   const Result started = runGql({"new", "CASTLE"}, dir.path());
@@ -222,6 +237,24 @@ TEST(GqlCommand, ShowOnTerminalsOfFewerColours) {
     EXPECT_EQ(paletteIndex(cell.bg), c.bg);
     EXPECT_EQ(cell.bold, c.bold);
   }
+}
+
+// The viewer's choice of colours holds for gql show too.
+TEST(GqlCommand, ShowTakesTheColoursTheViewerIsGiven) {
+  TempDir dir;
+  ScreenData page;
+  page.text(1, 1, "Hi", 0x1E);  // yellow on blue
+  dir.write("P.GQL", screenImage(page.bytes));
+  PtyOptions options;
+  options.rows = 26;
+  options.arguments = {"show", "P.GQL"};
+  options.environment = {{"GLIMMERQUILL_COLORS", "8"}};
+  PtySession s(dir.path(), options);
+  EXPECT_EQ(s.waitExit(), 0);
+  const Cell cell = s.cell(1, 1);
+  EXPECT_EQ(paletteIndex(cell.fg), 3);
+  EXPECT_EQ(paletteIndex(cell.bg), 4);
+  EXPECT_TRUE(cell.bold);
 }
 
 }  // namespace

@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "gql/Colours.h"
-#include "platform/terminal/ColourIndex.h"
+#include "platform/Colours.h"
 
 namespace gq::gql {
 namespace {
@@ -307,8 +306,8 @@ class Interpreter {
     if (i + 1 >= params.size()) return 0;
     if (params[i + 1] == 5) {
       const int index = value(i + 2);
-      colour = cgaOfXterm(index);
-      if (!xtermIsCga(index)) ++approximated_;
+      colour = platform::cgaOfXterm(index);
+      if (!platform::xtermIsCga(index)) ++approximated_;
       return 2;
     }
     if (params[i + 1] == 2) {
@@ -319,8 +318,8 @@ class Interpreter {
   }
 
   void setRgb(int& colour, std::uint32_t rgb) {
-    colour = nearestCga(rgb);
-    if (!isCga(rgb)) ++approximated_;
+    colour = platform::nearestCga(rgb);
+    if (!platform::isCga(rgb)) ++approximated_;
   }
 
   // PabloDraw's ESC [ 0;R;G;B t (background) and ESC [ 1;R;G;B t (foreground).

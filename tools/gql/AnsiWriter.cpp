@@ -4,7 +4,7 @@
 
 #include "gql/AnsiArt.h"
 #include "gql/Sauce.h"
-#include "platform/terminal/ColourIndex.h"
+#include "platform/Colours.h"
 
 namespace gq::gql {
 namespace {
@@ -20,17 +20,19 @@ Looks looksOf(std::uint8_t attr) { return {attr & 15, (attr >> 4) & 7, (attr & 0
 // The SGR that turns one look into the other, resetting only when bold or
 // blink must go.
 std::string transition(Looks from, const Looks& to) {
-  std::vector<int> params;
+  using platform::ColourMode;
+  std::vector<std::string> params;
   if ((from.fg >= 8 && to.fg < 8) || (from.blink && !to.blink)) {
-    params.push_back(0);
+    params.push_back("0");
     from = Looks{};
   }
-  if (to.fg >= 8 && from.fg < 8) params.push_back(1);
-  if (to.blink && !from.blink) params.push_back(5);
-  if ((to.fg & 7) != (from.fg & 7)) params.push_back(30 + platform::ansiIndex(to.fg & 7));
-  if (to.bg != from.bg) params.push_back(40 + platform::ansiIndex(to.bg));
+  if (to.fg >= 8 && from.fg < 8) params.push_back("1");
+  if (to.blink && !from.blink) params.push_back("5");
+  // Eight colours and bold, as the art's readers have them.
+  if ((to.fg & 7) != (from.fg & 7)) params.push_back(platform::sgrForeground(ColourMode::Eight, to.fg & 7));
+  if (to.bg != from.bg) params.push_back(platform::sgrBackground(ColourMode::Eight, to.bg));
   std::string out = "\x1B[";
-  for (std::size_t i = 0; i < params.size(); ++i) out += (i ? ";" : "") + std::to_string(params[i]);
+  for (std::size_t i = 0; i < params.size(); ++i) out += (i ? ";" : "") + params[i];
   return out + "m";
 }
 

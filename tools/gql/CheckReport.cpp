@@ -1,6 +1,8 @@
 #include "gql/CheckReport.h"
 
 #include "gql/Cp437Text.h"
+#include "platform/DosNames.h"
+#include "platform/Glyphs.h"
 #include "runtime/errors/ErrorNumbers.h"
 
 namespace gq::gql {
@@ -10,7 +12,8 @@ std::string hint(int error) {
   switch (error) {
     case err::FileNotFound: return "there is no descriptor of that name in the folder";
     case err::BadFileName:
-      return "the name breaks the file-name rules (at most 8 characters, no dot, none of \"+,:;<=>[]|*?)";
+      return "the name breaks the file-name rules (at most 8 characters, no dot, none of " +
+             std::string(platform::kNotInNames) + std::string(platform::kWildcards) + ")";
     case err::PathNotFound: return "a folder on its path does not exist";
     case err::InputPastEnd:
       return "it holds fewer than two fields (lines that end in a line feed alone run together into one)";
@@ -25,14 +28,14 @@ std::string hint(int error) {
 
 std::string descriptorErrorText(const StoryWalk& walk, bool utf8) {
   const int error = walk.descriptorError.value_or(0);
-  std::string text = glyphText(walk.storyName.view(), utf8) + ": the viewer refuses the descriptor (" + viewerError(error) + ")";
+  std::string text = platform::glyphText(walk.storyName.view(), utf8) + ": the viewer refuses the descriptor (" + viewerError(error) + ")";
   if (const std::string why = hint(error); !why.empty()) text += ": " + why;
   return text;
 }
 
 std::string checkReport(const StoryWalk& walk, bool utf8) {
-  const std::string story = glyphText(walk.storyName.view(), utf8);
-  auto glyphs = [utf8](const std::string& cp437) { return glyphText(cp437, utf8); };
+  const std::string story = platform::glyphText(walk.storyName.view(), utf8);
+  auto glyphs = [utf8](const std::string& cp437) { return platform::glyphText(cp437, utf8); };
   std::string out;
   if (walk.descriptorError) return descriptorErrorText(walk, utf8) + "\n" + story + ": cannot be read\n";
 

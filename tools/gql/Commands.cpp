@@ -17,6 +17,7 @@
 #include "gql/Arguments.h"
 #include "gql/CheckReport.h"
 #include "gql/Cp437Text.h"
+#include "platform/Glyphs.h"
 #include "gql/Help.h"
 #include "gql/MakePage.h"
 #include "gql/NewStory.h"
@@ -186,7 +187,7 @@ bool storyArgument(const Context& c, std::string argument, fs::path& folder, Byt
   const std::size_t slash = argument.find_last_of('/');
   folder = slash == std::string::npos ? fs::path(".") : fs::path(slash == 0 ? "/" : argument.substr(0, slash));
   const std::string given = slash == std::string::npos ? argument : argument.substr(slash + 1);
-  const std::optional<std::string> cp437 = toCp437(given);
+  const std::optional<std::string> cp437 = platform::cp437OfUtf8(given);
   if (!cp437) return c.say(argument, "a character of the name has no code page 437 form"), false;
   if (isDeviceForm(ByteString(*cp437))) return c.say(argument, "names a device, not a story"), false;
   if (!platform::PosixFiles(folder.string()).opened()) return c.say(folder.string(), "cannot open the folder"), false;
@@ -225,7 +226,7 @@ int checkFolder(const Context& c, const fs::path& folder) {
       std::string naming = leftPart(walk.letterField, 1).str() + "\n" + walk.pageSuffix.str();
       for (char& ch : naming)
         if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
-      byNaming[naming].push_back(glyphText(story.view(), c.style.utf8));
+      byNaming[naming].push_back(platform::glyphText(story.view(), c.style.utf8));
     }
   }
   for (const auto& [naming, names] : byNaming)
@@ -286,7 +287,7 @@ int show(const Context& c, const std::vector<std::string>& rest) {
       continue;
     }
     // The loader adds .BAS to a name without a dot; a dot at the end keeps it bare.
-    std::string name = toCp437(base).value_or(base);
+    std::string name = platform::cp437OfHostName(base).value_or(base);
     if (name.find('.') == std::string::npos) name += '.';
     ViewerServices services(path.has_parent_path() ? path.parent_path() : fs::path("."));
     for (int row = 1; row <= 25; ++row)
@@ -409,7 +410,7 @@ int newStoryCommand(const Context& c, const std::vector<std::string>& rest) {
   const NewStoryResult result = newStory(request);
   for (const std::string& warning : result.warnings) c.err << "gql: " << warning << "\n";
   if (!result.written) return c.err << "gql: " << result.problem << "\n", kFailed;
-  c.out << shown(request.story) << ": story started; its first page is " << glyphText(result.firstPage, c.style.utf8)
+  c.out << shown(request.story) << ": story started; its first page is " << platform::glyphText(result.firstPage, c.style.utf8)
         << "\n";
   return kDone;
 }

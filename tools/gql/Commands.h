@@ -10,7 +10,7 @@ namespace gq::gql {
 // How the terminal shows text: UTF-8 or not, and how many colours.
 struct OutputStyle {
   bool utf8 = true;
-  ColourDepth colours = ColourDepth::Xterm256;
+  platform::ColourMode colours = platform::ColourMode::Xterm256;
   bool outIsTerminal = false;  // standard output is a terminal
 };
 

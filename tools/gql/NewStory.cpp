@@ -5,6 +5,9 @@
 #include <fstream>
 
 #include "gql/Cp437Text.h"
+#include "platform/DosNames.h"
+#include "platform/Ascii.h"
+#include "platform/Glyphs.h"
 #include "gql/ViewerServices.h"
 #include "runtime/errors/RuntimeError.h"
 #include "viewer/StoryRules.h"
@@ -12,15 +15,7 @@
 namespace gq::gql {
 namespace {
 
-constexpr std::string_view kNotInNames = "\"+,:;<=>[]|\\/";
-
-std::string upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return s;
-}
-
-std::string quotedGlyph(char c) { return "\"" + glyphText(std::string(1, c)) + "\""; }
+std::string quotedGlyph(char c) { return "\"" + platform::glyphText(std::string(1, c)) + "\""; }
 
 // Why a descriptor field would not read back as written, or nothing.
 std::optional<std::string> fieldProblem(const std::string& field) {
@@ -51,9 +46,9 @@ std::optional<std::string> storyNameProblem(const std::string& name) {
   for (char c : name) {
     const auto b = static_cast<std::uint8_t>(c);
     if (c == '.') return "a dot: the viewer adds the dot and the character 255 itself";
-    if (c == '*' || c == '?') return "a wildcard (" + std::string(1, c) + ") is no name";
+    if (platform::kWildcards.find(c) != std::string_view::npos) return "a wildcard (" + std::string(1, c) + ") is no name";
     if (b == platform::kDroppedCharacter) return "the character " + quotedGlyph(c) + " cannot be typed at the prompt";
-    if (b < 32 || kNotInNames.find(c) != std::string_view::npos)
+    if (platform::notInNames(c) || platform::kFolderSeparators.find(c) != std::string_view::npos)
       return "the character " + quotedGlyph(c) + " cannot be in a file name";
   }
   return std::nullopt;
@@ -67,7 +62,7 @@ NewStoryResult newStory(const NewStoryRequest& request) {
     result.problem = shownName + ": " + why;
     return result;
   };
-  const std::optional<std::string> name = toCp437(given);
+  const std::optional<std::string> name = platform::cp437OfUtf8(given);
   if (!name) return refuse("a character of the name has no code page 437 form");
   if (const auto why = storyNameProblem(*name)) return refuse(*why);
 
@@ -76,15 +71,16 @@ NewStoryResult newStory(const NewStoryRequest& request) {
   const ByteString descriptor = descriptorFileName(ByteString(*name));
   try {
     const QualifiedName qualified = services.runTime.files.qualifyFileName(descriptor, std::nullopt);
-    if (qualified.hasWildcard || qualified.name != "C:\\" + upper(descriptor.str()))
+    if (qualified.hasWildcard || qualified.name != "C:\\" + platform::upperAscii(descriptor.str()))
       return refuse("the viewer would open another file for this name");
   } catch (const RuntimeError& error) {
     return refuse("the viewer refuses the name (error " + std::to_string(error.number()) + ")");
   }
 
   const std::optional<std::string> letter =
-      request.letter ? toCp437(*request.letter) : std::optional<std::string>(upper(name->substr(0, 1)));
-  const std::optional<std::string> suffix = toCp437(request.suffix.value_or(".GQL"));
+      request.letter ? platform::cp437OfUtf8(*request.letter)
+                     : std::optional<std::string>(platform::upperAscii(name->substr(0, 1)));
+  const std::optional<std::string> suffix = platform::cp437OfUtf8(request.suffix.value_or(".GQL"));
   if (!letter) return refuse("--letter: a character has no code page 437 form");
   if (!suffix) return refuse("--suffix: a character has no code page 437 form");
   if (const auto why = fieldProblem(*letter)) return refuse("--letter: " + *why);
@@ -95,18 +91,18 @@ NewStoryResult newStory(const NewStoryRequest& request) {
     const QualifiedName page = services.runTime.images.qualifyImageName(firstPage);
     result.firstPage = page.name.substr(page.name.find_last_of("\\/") + 1);
   } catch (const RuntimeError& error) {
-    return refuse("the viewer refuses the first page's name " + glyphText(firstPage.view()) + " (error " +
+    return refuse("the viewer refuses the first page's name " + platform::glyphText(firstPage.view()) + " (error " +
                   std::to_string(error.number()) + ")");
   }
   if (suffix->find('.') == std::string::npos)
     result.warnings.push_back(shownName + ": the suffix has no dot, so the viewer adds .BAS: the first page is " +
-                              glyphText(result.firstPage));
+                              platform::glyphText(result.firstPage));
 
   // Every host file the viewer would take for this descriptor.
   std::vector<std::filesystem::path> existing;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-    if (platform::systemNameOf(entry.path().filename().string()) == upper(descriptor.str()))
+    if (platform::systemNameOf(entry.path().filename().string()) == platform::upperAscii(descriptor.str()))
       existing.push_back(entry.path());
   if (!existing.empty() && !request.force)
     return refuse("the story is there already (" + shown(existing.front().filename().string()) +

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "gql/Cp437Text.h"
 #include "platform/Glyphs.h"
+#include "platform/Utf8.h"
 
 namespace gq::gql {
 namespace {
@@ -32,7 +32,7 @@ std::string rowText(const ScreenCells& cells, int row) {
     const std::uint8_t attribute = cells[platform::cellOffset(row, column) + 1];
     const bool unseen = (attribute & 0x0F) == ((attribute >> 4) & 0x07);  // glyph in its background's colour
     const char32_t glyph = isDrawing(code) || unseen ? U' ' : platform::glyphOf(code);
-    appendUtf8(line, glyph == U'\u00A0' ? U' ' : glyph);
+    platform::appendUtf8(line, glyph == U'\u00A0' ? U' ' : glyph);
     run = !unseen && isWordCode(code) ? run + 1 : 0;
     longest = std::max(longest, run);
   }

@@ -7,7 +7,6 @@
 #include <string_view>
 #include <set>
 
-#include "gql/Cp437Text.h"
 #include "gql/PageFile.h"
 #include "gql/ScreenText.h"
 #include "gql/SiteAssets.h"
@@ -17,6 +16,7 @@
 #include "gql/ViewerScreens.h"
 #include "gql/ViewerServices.h"
 #include "pictures/PageExport.h"
+#include "platform/Glyphs.h"
 #include "platform/raster/Raster.h"
 #include "runtime/errors/RuntimeError.h"
 #include "runtime/files/ImageFormat.h"
@@ -184,7 +184,7 @@ class Publisher {
     menu.prompt = true;
     menu.promptText = kPromptText;
     for (const PublishedStory& story : published)
-      menu.stories.push_back({glyphText(story.name.str()), story.firstPage, glyphText(story.name.str())});
+      menu.stories.push_back({platform::glyphText(story.name.str()), story.firstPage, platform::glyphText(story.name.str())});
     site_.text("menu.html", pageHtml(menu));
     ++summary.pages;
   }
@@ -194,7 +194,7 @@ class Publisher {
     const std::optional<PublishedStory> story = publishStory(name, "", summary);
     if (!story) throw SiteError(summary.notes.empty() ? "the story cannot be read" : summary.notes.back());
     SitePage index;
-    index.title = glyphText(name.str()) + " — " + options_.title;
+    index.title = platform::glyphText(name.str()) + " — " + options_.title;
     const std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +
                              escapeHtml(index.title) + "</title>\n<meta http-equiv=\"refresh\" content=\"0; url=" +
                              story->firstPage + "\">\n</head>\n<body>\n<main><a href=\"" + story->firstPage + "\">" +
@@ -213,7 +213,7 @@ class Publisher {
   // Q leads, from the story's folder; "" for its own first page.
   std::optional<PublishedStory> publishStory(const ByteString& name, const std::string& menu, SiteSummary& summary) {
     const StoryWalk walk = walkStory(folder_, name);
-    const std::string shownName = glyphText(name.str());
+    const std::string shownName = platform::glyphText(name.str());
     if (walk.descriptorError) {
       summary.notes.push_back(shownName + ": left out: the viewer refuses its descriptor (" +
                               viewerError(*walk.descriptorError) + ")");
@@ -238,7 +238,7 @@ class Publisher {
       try {
         bytes = pageFileBytes(services.runTime, ByteString(node.fileName));
       } catch (const RuntimeError& e) {
-        throw SiteError(shownName + ": " + glyphText(node.fileName) + ": " + viewerError(e.number()));
+        throw SiteError(shownName + ": " + platform::glyphText(node.fileName) + ": " + viewerError(e.number()));
       }
       stems[i] = siteName(node.key.str());
       cells[i] = pictures::pageCells(bytes);
@@ -252,7 +252,7 @@ class Publisher {
       const PageNode& node = walk.pages[i];
       if (!node.shown()) continue;
       SitePage page;
-      page.heading = shownName + ", page " + glyphText(node.key.str());
+      page.heading = shownName + ", page " + platform::glyphText(node.key.str());
       page.title = page.heading + " — " + options_.title;
       page.root = "../";
       page.picture = pictures[i];

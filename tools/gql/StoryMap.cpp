@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "gql/Cp437Text.h"
+#include "platform/Glyphs.h"
 #include "viewer/StoryRules.h"
 
 namespace gq::gql {
@@ -32,7 +33,7 @@ std::vector<Branch> branchesOf(const StoryWalk& walk, const PageNode& page) {
 }
 
 std::string marks(const StoryWalk& walk, const PageNode& page, bool utf8) {
-  if (page.sameAs) return " (opens " + glyphText(walk.pages[*page.sameAs].fileName, utf8) + " again)";
+  if (page.sameAs) return " (opens " + platform::glyphText(walk.pages[*page.sameAs].fileName, utf8) + " again)";
   if (!page.shown()) return " (not shown: " + viewerError(page.look.error) + ")";
   if (walk.deadEnd(page)) return page.branchesRefused ? " (dead end: a ninth key makes no name)" : " (dead end)";
   return "";
@@ -58,7 +59,7 @@ std::string mapOutline(const StoryWalk& walk, bool utf8) {
   const char* tee = utf8 ? "\u251C\u2500\u2500 " : "|-- ";
   const char* last = utf8 ? "\u2514\u2500\u2500 " : "`-- ";
   const char* bar = utf8 ? "\u2502   " : "|   ";
-  std::string out = glyphText(walk.pages[0].fileName, utf8) + marks(walk, walk.pages[0], utf8) + "\n";
+  std::string out = platform::glyphText(walk.pages[0].fileName, utf8) + marks(walk, walk.pages[0], utf8) + "\n";
   std::function<void(const PageNode&, const std::string&)> draw = [&](const PageNode& page, const std::string& indent) {
     const std::vector<Branch> branches = branchesOf(walk, page);
     for (std::size_t i = 0; i < branches.size(); ++i) {
@@ -66,11 +67,11 @@ std::string mapOutline(const StoryWalk& walk, bool utf8) {
       const bool end = i + 1 == branches.size();
       out += indent + (end ? last : tee) + std::to_string(b.digit) + " ";
       if (!b.page) {
-        out += glyphText(b.missingName, utf8) + (b.digit == 1 ? " (missing: the default branch)" : " (missing)") + "\n";
+        out += platform::glyphText(b.missingName, utf8) + (b.digit == 1 ? " (missing: the default branch)" : " (missing)") + "\n";
         continue;
       }
       const PageNode& child = walk.pages[*b.page];
-      out += glyphText(child.fileName, utf8) + marks(walk, child, utf8) + "\n";
+      out += platform::glyphText(child.fileName, utf8) + marks(walk, child, utf8) + "\n";
       if (child.shown() && !child.sameAs) draw(child, indent + (end ? "    " : bar));
     }
   };
@@ -79,12 +80,12 @@ std::string mapOutline(const StoryWalk& walk, bool utf8) {
 }
 
 std::string mapDot(const StoryWalk& walk, bool utf8) {
-  std::string out = "digraph " + dotQuoted(glyphText(walk.storyName.view(), utf8)) + " {\n";
+  std::string out = "digraph " + dotQuoted(platform::glyphText(walk.storyName.view(), utf8)) + " {\n";
   out += "  node [shape=box, fontname=\"monospace\"];\n";
-  auto id = [&](const ByteString& key) { return dotQuoted("k" + glyphText(key.view(), utf8)); };
+  auto id = [&](const ByteString& key) { return dotQuoted("k" + platform::glyphText(key.view(), utf8)); };
   for (const PageNode& page : walk.pages) {
     if (page.sameAs) continue;
-    std::string label = glyphText(page.fileName, utf8), style;
+    std::string label = platform::glyphText(page.fileName, utf8), style;
     if (!page.shown()) {
       label += "\nnot shown: " + viewerError(page.look.error);
       style = ", color=red, fontcolor=red";
@@ -100,7 +101,7 @@ std::string mapDot(const StoryWalk& walk, bool utf8) {
       const std::string digit = std::to_string(b.digit);
       if (!b.page) {
         const ByteString key = joinStrings(page.key, ByteString(std::string(1, static_cast<char>('0' + b.digit))));
-        out += "  " + id(key) + " [label=" + dotQuoted(glyphText(b.missingName, utf8) + "\nmissing") +
+        out += "  " + id(key) + " [label=" + dotQuoted(platform::glyphText(b.missingName, utf8) + "\nmissing") +
                ", style=dashed, color=red, fontcolor=red];\n";
         out += "  " + id(page.key) + " -> " + id(key) + " [label=\"" + digit + "\", style=dashed, color=red];\n";
         continue;

@@ -5,6 +5,8 @@
 #include <map>
 
 #include "gql/Cp437Text.h"
+#include "platform/Ascii.h"
+#include "platform/Glyphs.h"
 #include "gql/ViewerServices.h"
 #include "runtime/errors/RuntimeError.h"
 #include "platform/posix/PosixFiles.h"
@@ -15,12 +17,6 @@ namespace gq::gql {
 namespace {
 
 constexpr char kRoot[] = "C:\\";
-
-std::string upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return s;
-}
 
 // The last component of a qualified name.
 std::string lastComponent(const std::string& qualified) {
@@ -102,7 +98,9 @@ class Walker {
 // The digits of a host file named like a page of the story: the page
 // letter, digits, and the tail of the first page's file.
 std::optional<std::string> digitsOf(const std::string& hostName, const std::string& letter, const std::string& tail) {
-  const std::string name = upper(toCp437(hostName).value_or(hostName));
+  const std::optional<std::string> cp437 = platform::cp437OfHostName(hostName);
+  if (!cp437) return std::nullopt;
+  const std::string name = platform::upperAscii(*cp437);
   if (name.size() < letter.size() + tail.size() || name.compare(0, letter.size(), letter) != 0 ||
       name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
     return std::nullopt;
@@ -129,9 +127,9 @@ std::string whyUnreached(ViewerServices& services, const StoryWalk& walk, const 
         file = lastComponent(services.runTime.images.qualifyImageName(ByteString(file)).name);
       } catch (const RuntimeError&) {
       }
-      return "no path reaches it: " + glyphText(file) + " is missing";
+      return "no path reaches it: " + platform::glyphText(file) + " is missing";
     }
-    if (!walk.pages[*at].shown()) return "no path reaches it: " + glyphText(walk.pages[*at].fileName) + " cannot be shown";
+    if (!walk.pages[*at].shown()) return "no path reaches it: " + platform::glyphText(walk.pages[*at].fileName) + " cannot be shown";
   }
   return "no path reaches it";
 }
@@ -150,7 +148,7 @@ void lookForStrays(ViewerServices& services, const std::filesystem::path& folder
   }
   // What follows the letter in the first page's file: the suffix as the
   // loader makes it (an extension cut to 3, .BAS added).
-  const std::string letter = upper(firstKey.str());
+  const std::string letter = platform::upperAscii(firstKey.str());
   if (firstFile.compare(0, letter.size(), letter) != 0) {
     walk.pagesLookedFor = false;
     return;

@@ -1,10 +1,9 @@
 #pragma once
+#include "platform/Colours.h"
 
 namespace gq::gql {
 
-enum class ColourDepth { None, Eight, Sixteen, Xterm256, Direct };
-
-// What the terminal of $TERM can show, from terminfo (colors, RGB) and COLORTERM.
-ColourDepth terminalColours();
+// The colour mode of the terminal of $TERM, chosen as the viewer chooses it.
+platform::ColourMode terminalColours();
 
 }  // namespace gq::gql

@@ -1,9 +1,5 @@
 #include "platform/terminal/ColourScheme.h"
 
-#include "platform/Palette.h"
-
-#include "platform/terminal/ColourIndex.h"
-
 namespace gq::platform {
 namespace {
 
@@ -26,31 +22,8 @@ void forEachParameter(const Pen& from, const Pen& to, const std::array<std::stri
 
 ColourScheme::ColourScheme(ColourMode mode) : mode_(mode) {
   for (int c = 0; c < 16; ++c) {
-    const auto i = static_cast<std::size_t>(c);
-    const int ansi = ansiIndex(c);
-    switch (mode) {
-      case ColourMode::Direct: {
-        const std::uint32_t rgb = kCgaRgb[c];
-        const std::string parts = std::to_string(rgb >> 16) + ";" + std::to_string(rgb >> 8 & 0xFF) + ";" +
-                                  std::to_string(rgb & 0xFF);
-        fg_[i] = "38;2;" + parts;
-        bg_[i] = "48;2;" + parts;
-        break;
-      }
-      case ColourMode::Xterm256:
-        fg_[i] = "38;5;" + std::to_string(xterm256Index(c));
-        bg_[i] = "48;5;" + std::to_string(xterm256Index(c));
-        break;
-      case ColourMode::Sixteen:
-        fg_[i] = std::to_string(ansi < 8 ? 30 + ansi : 90 + ansi - 8);
-        bg_[i] = std::to_string(ansi < 8 ? 40 + ansi : 100 + ansi - 8);
-        break;
-      case ColourMode::Eight:
-        fg_[i] = std::to_string(30 + (ansi & 7));
-        bg_[i] = std::to_string(40 + (ansi & 7));
-        break;
-      case ColourMode::Mono: break;
-    }
+    fg_[static_cast<std::size_t>(c)] = sgrForeground(mode, c);
+    bg_[static_cast<std::size_t>(c)] = sgrBackground(mode, c);
   }
   // A changed side is told by its new colour; kColours stands for no change.
   pool_.reserve((kColours + 1) * (kColours + 1) * 20 + 32);
@@ -75,25 +48,12 @@ ColourScheme::ColourScheme(ColourMode mode) : mode_(mode) {
 }
 
 Pen ColourScheme::penOf(std::uint8_t attribute) const {
-  const int fg = attribute & 15, bg = (attribute >> 4) & 7;
+  const AttributeLook look = lookOf(mode_, attribute);
   Pen pen;
-  switch (mode_) {
-    case ColourMode::Direct:
-    case ColourMode::Xterm256:
-    case ColourMode::Sixteen:
-      pen.fg = static_cast<std::int8_t>(fg);
-      pen.bg = static_cast<std::int8_t>(bg);
-      break;
-    case ColourMode::Eight:
-      pen.fg = static_cast<std::int8_t>(fg & 7);
-      pen.bg = static_cast<std::int8_t>(bg);
-      pen.bold = fg >= 8;
-      break;
-    case ColourMode::Mono:
-      pen.bold = fg >= 8;
-      pen.reverse = bg != 0;
-      break;
-  }
+  pen.fg = static_cast<std::int8_t>(look.fg);
+  pen.bg = static_cast<std::int8_t>(look.bg);
+  pen.bold = look.bold;
+  pen.reverse = look.reverse;
   return pen;
 }
 

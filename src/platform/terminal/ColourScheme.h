@@ -5,15 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Colours.h"
 #include "platform/terminal/Pen.h"
 
 namespace gq::platform {
-
-// How the sixteen colours reach the terminal: their exact RGB where the
-// terminal has direct colour, the nearest xterm-256 index, the ANSI index of
-// 16 colours, the low three bits and bold for bright foregrounds on 8, or
-// bold and reverse video alone.
-enum class ColourMode { Mono, Eight, Sixteen, Xterm256, Direct };
 
 // The pens of cell attributes and the SGR sequences between pens, worked out
 // once for a mode.

@@ -22,7 +22,7 @@
 #include "platform/terminal/Capabilities.h"
 #include "platform/terminal/KeyMap.h"
 #include "platform/terminal/CrashReset.h"
-#include "platform/terminal/KittyKeys.h"
+#include "platform/terminal/CsiKeys.h"
 #include "platform/terminal/Suspends.h"
 #include "platform/terminal/TerminalQuery.h"
 
@@ -52,24 +52,25 @@ std::vector<Sequence> xtermSequences() {
                                          {20, 9}, {21, 10}, {23, 11}, {24, 12}};
   for (int m = 2; m <= 8; ++m) {
     const std::string mod = ";" + std::to_string(m);
-    for (auto [c, key] : letters) out.push_back({"\033[1" + mod + c, blockKey(key, m)});
-    for (auto [n, key] : tildes) out.push_back({"\033[" + std::to_string(n) + mod + "~", blockKey(key, m)});
-    for (auto [c, f] : pqrs) out.push_back({"\033[1" + mod + c, functionKey(f, m)});
-    for (auto [n, f] : fTildes) out.push_back({"\033[" + std::to_string(n) + mod + "~", functionKey(f, m)});
+    const Modifiers held = xtermModifiers(m);
+    for (auto [c, key] : letters) out.push_back({"\033[1" + mod + c, blockKey(key, held)});
+    for (auto [n, key] : tildes) out.push_back({"\033[" + std::to_string(n) + mod + "~", blockKey(key, held)});
+    for (auto [c, f] : pqrs) out.push_back({"\033[1" + mod + c, functionKey(f, held)});
+    for (auto [n, f] : fTildes) out.push_back({"\033[" + std::to_string(n) + mod + "~", functionKey(f, held)});
   }
   for (auto [c, key] : letters) {
-    out.push_back({std::string("\033[") + c, blockKey(key, kNoModifier)});
-    out.push_back({std::string("\033O") + c, blockKey(key, kNoModifier)});
+    out.push_back({std::string("\033[") + c, blockKey(key, Modifiers{})});
+    out.push_back({std::string("\033O") + c, blockKey(key, Modifiers{})});
   }
-  for (auto [n, key] : tildes) out.push_back({"\033[" + std::to_string(n) + "~", blockKey(key, kNoModifier)});
-  for (auto [c, f] : pqrs) out.push_back({std::string("\033O") + c, functionKey(f, kNoModifier)});
-  for (auto [n, f] : fTildes) out.push_back({"\033[" + std::to_string(n) + "~", functionKey(f, kNoModifier)});
-  for (int f = 1; f <= 4; ++f) out.push_back({"\033[" + std::to_string(10 + f) + "~", functionKey(f, kNoModifier)});
-  for (int f = 1; f <= 5; ++f) out.push_back({std::string("\033[[") + char('A' + f - 1), functionKey(f, kNoModifier)});
-  out.push_back({"\033[1~", blockKey(BlockKey::Home, kNoModifier)});
-  out.push_back({"\033[4~", blockKey(BlockKey::End, kNoModifier)});
-  out.push_back({"\033[7~", blockKey(BlockKey::Home, kNoModifier)});
-  out.push_back({"\033[8~", blockKey(BlockKey::End, kNoModifier)});
+  for (auto [n, key] : tildes) out.push_back({"\033[" + std::to_string(n) + "~", blockKey(key, Modifiers{})});
+  for (auto [c, f] : pqrs) out.push_back({std::string("\033O") + c, functionKey(f, Modifiers{})});
+  for (auto [n, f] : fTildes) out.push_back({"\033[" + std::to_string(n) + "~", functionKey(f, Modifiers{})});
+  for (int f = 1; f <= 4; ++f) out.push_back({"\033[" + std::to_string(10 + f) + "~", functionKey(f, Modifiers{})});
+  for (int f = 1; f <= 5; ++f) out.push_back({std::string("\033[[") + char('A' + f - 1), functionKey(f, Modifiers{})});
+  out.push_back({"\033[1~", blockKey(BlockKey::Home, Modifiers{})});
+  out.push_back({"\033[4~", blockKey(BlockKey::End, Modifiers{})});
+  out.push_back({"\033[7~", blockKey(BlockKey::Home, Modifiers{})});
+  out.push_back({"\033[8~", blockKey(BlockKey::End, Modifiers{})});
   out.push_back({"\033[Z", KeyEvent::extended(scan::ShiftTab)});
   return out;
 }
@@ -165,20 +166,13 @@ void CursesTerminal::askTerminal(bool askVersion) {
 // GLIMMERQUILL_COLORS=256|16|8|direct overrides what a terminal says of itself.
 ColourMode CursesTerminal::colourMode() const {
   const char* chosen = std::getenv("GLIMMERQUILL_COLORS");
-  const std::string_view choice = chosen ? chosen : "";
-  if (choice == "direct") return ColourMode::Direct;
-  if (choice == "256") return ColourMode::Xterm256;
-  if (choice == "16") return ColourMode::Sixteen;
-  if (choice == "8") return ColourMode::Eight;
-  if (!has_colors()) return ColourMode::Mono;
   const char* colourTerm = std::getenv("COLORTERM");
-  const std::string_view term = colourTerm ? colourTerm : "";
-  if (tigetflag(const_cast<char*>("RGB")) > 0 || term == "truecolor" || term == "24bit") return ColourMode::Direct;
-  const int colours = tigetnum(const_cast<char*>("colors"));
-  if (colours >= 256) return ColourMode::Xterm256;
-  if (colours >= 16) return ColourMode::Sixteen;
-  if (colours >= 8) return ColourMode::Eight;
-  return ColourMode::Mono;
+  TerminalColours terminal;
+  terminal.chosen = chosen ? chosen : "";
+  terminal.colourTerm = colourTerm ? colourTerm : "";
+  terminal.colours = has_colors() ? tigetnum(const_cast<char*>("colors")) : 0;
+  terminal.rgb = tigetflag(const_cast<char*>("RGB")) > 0;
+  return colourModeOf(terminal);
 }
 
 void CursesTerminal::setUpKeys() {
@@ -188,7 +182,7 @@ void CursesTerminal::setUpKeys() {
   for (auto [name, key] : named) {
     const char* s = tigetstr(const_cast<char*>(name));
     if (!validCapability(s)) continue;
-    if (int code = key_defined(s); code > 0) keyCodes_[code] = blockKey(key, kCtrl);
+    if (int code = key_defined(s); code > 0) keyCodes_[code] = blockKey(key, kCtrlOnly);
   }
   int next = kFirstOwnKeyCode;
   for (const Sequence& seq : xtermSequences()) {
@@ -277,27 +271,27 @@ void CursesTerminal::decodeKeyCode(int code) {
       refresh();
       display_->cleared(LINES, COLS);
       return;
-    case KEY_HOME: case KEY_A1: key = blockKey(BlockKey::Home, kNoModifier); break;
-    case KEY_UP: key = blockKey(BlockKey::Up, kNoModifier); break;
-    case KEY_PPAGE: case KEY_A3: key = blockKey(BlockKey::PgUp, kNoModifier); break;
-    case KEY_LEFT: key = blockKey(BlockKey::Left, kNoModifier); break;
-    case KEY_RIGHT: key = blockKey(BlockKey::Right, kNoModifier); break;
-    case KEY_END: case KEY_C1: key = blockKey(BlockKey::End, kNoModifier); break;
-    case KEY_DOWN: key = blockKey(BlockKey::Down, kNoModifier); break;
-    case KEY_NPAGE: case KEY_C3: key = blockKey(BlockKey::PgDn, kNoModifier); break;
-    case KEY_IC: key = blockKey(BlockKey::Ins, kNoModifier); break;
-    case KEY_DC: key = blockKey(BlockKey::Del, kNoModifier); break;
+    case KEY_HOME: case KEY_A1: key = blockKey(BlockKey::Home, Modifiers{}); break;
+    case KEY_UP: key = blockKey(BlockKey::Up, Modifiers{}); break;
+    case KEY_PPAGE: case KEY_A3: key = blockKey(BlockKey::PgUp, Modifiers{}); break;
+    case KEY_LEFT: key = blockKey(BlockKey::Left, Modifiers{}); break;
+    case KEY_RIGHT: key = blockKey(BlockKey::Right, Modifiers{}); break;
+    case KEY_END: case KEY_C1: key = blockKey(BlockKey::End, Modifiers{}); break;
+    case KEY_DOWN: key = blockKey(BlockKey::Down, Modifiers{}); break;
+    case KEY_NPAGE: case KEY_C3: key = blockKey(BlockKey::PgDn, Modifiers{}); break;
+    case KEY_IC: key = blockKey(BlockKey::Ins, Modifiers{}); break;
+    case KEY_DC: key = blockKey(BlockKey::Del, Modifiers{}); break;
     // Shift with a grey key, which terminfo names apart.
-    case KEY_SHOME: key = blockKey(BlockKey::Home, kShift); break;
-    case KEY_SR: key = blockKey(BlockKey::Up, kShift); break;
-    case KEY_SPREVIOUS: key = blockKey(BlockKey::PgUp, kShift); break;
-    case KEY_SLEFT: key = blockKey(BlockKey::Left, kShift); break;
-    case KEY_SRIGHT: key = blockKey(BlockKey::Right, kShift); break;
-    case KEY_SEND: key = blockKey(BlockKey::End, kShift); break;
-    case KEY_SF: key = blockKey(BlockKey::Down, kShift); break;
-    case KEY_SNEXT: key = blockKey(BlockKey::PgDn, kShift); break;
-    case KEY_SIC: key = blockKey(BlockKey::Ins, kShift); break;
-    case KEY_SDC: key = blockKey(BlockKey::Del, kShift); break;
+    case KEY_SHOME: key = blockKey(BlockKey::Home, kShiftOnly); break;
+    case KEY_SR: key = blockKey(BlockKey::Up, kShiftOnly); break;
+    case KEY_SPREVIOUS: key = blockKey(BlockKey::PgUp, kShiftOnly); break;
+    case KEY_SLEFT: key = blockKey(BlockKey::Left, kShiftOnly); break;
+    case KEY_SRIGHT: key = blockKey(BlockKey::Right, kShiftOnly); break;
+    case KEY_SEND: key = blockKey(BlockKey::End, kShiftOnly); break;
+    case KEY_SF: key = blockKey(BlockKey::Down, kShiftOnly); break;
+    case KEY_SNEXT: key = blockKey(BlockKey::PgDn, kShiftOnly); break;
+    case KEY_SIC: key = blockKey(BlockKey::Ins, kShiftOnly); break;
+    case KEY_SDC: key = blockKey(BlockKey::Del, kShiftOnly); break;
     case KEY_BTAB: key = KeyEvent::extended(scan::ShiftTab); break;
     case KEY_SUSPEND: key = KeyEvent::character(26); break;  // Ctrl-Z, where terminfo names it (linux)
     case KEY_BACKSPACE: key = KeyEvent::character(8); break;

@@ -1,6 +1,7 @@
 #include "platform/terminal/GlyphCodes.h"
 
 #include "platform/Glyphs.h"
+#include "platform/Utf8.h"
 
 namespace gq::platform {
 
@@ -15,17 +16,8 @@ GlyphCodes::GlyphCodes(bool utf8) {
     const auto code = static_cast<std::uint8_t>(c);
     Code& out = codes_[code];
     const char32_t g = utf8 ? glyphOf(code) : static_cast<char32_t>(asciiGlyphOf(code));
-    auto put = [&](unsigned byte) { out.bytes[out.length++] = static_cast<char>(byte); };
-    if (g < 0x80) {
-      put(g);
-    } else if (g < 0x800) {
-      put(0xC0 | g >> 6);
-      put(0x80 | (g & 0x3F));
-    } else {
-      put(0xE0 | g >> 12);
-      put(0x80 | ((g >> 6) & 0x3F));
-      put(0x80 | (g & 0x3F));
-    }
+    const std::string bytes = encodeUtf8(g);
+    for (char b : bytes) out.bytes[out.length++] = b;
     std::uint32_t key = 0;
     for (std::uint8_t i = 0; i < out.length; ++i) key = key << 8 | static_cast<std::uint8_t>(out.bytes[i]);
     key = key << 1 | 1;

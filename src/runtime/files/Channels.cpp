@@ -23,28 +23,25 @@ ChannelMode modeOf(const ByteString& mode) {
 }
 
 struct DeviceRule {
-  std::string_view name;
+  platform::Device name;
   std::optional<ChannelDevice> device;  // none: PIPE, which has no device
   std::initializer_list<ChannelMode> modes;
 };
 
 // The devices and the modes each accepts. This host has no serial ports.
 const DeviceRule kDeviceRules[] = {
-    {"KYBD", ChannelDevice::Keyboard, {ChannelMode::Input}},
-    {"SCRN", ChannelDevice::Screen, {ChannelMode::Output, ChannelMode::Random}},
-    {"CONS", ChannelDevice::Console, {ChannelMode::Output}},
-    {"LPT1", ChannelDevice::Printer1, {ChannelMode::Output, ChannelMode::Random}},
-    {"LPT2", ChannelDevice::Printer2, {ChannelMode::Output, ChannelMode::Random}},
-    {"LPT3", ChannelDevice::Printer3, {ChannelMode::Output, ChannelMode::Random}},
-    {"COM1", std::nullopt, {}},
-    {"COM2", std::nullopt, {}},
-    {"PIPE", std::nullopt, {}},
+    {platform::Device::Keyboard, ChannelDevice::Keyboard, {ChannelMode::Input}},
+    {platform::Device::Screen, ChannelDevice::Screen, {ChannelMode::Output, ChannelMode::Random}},
+    {platform::Device::Console, ChannelDevice::Console, {ChannelMode::Output}},
+    {platform::Device::Printer1, ChannelDevice::Printer1, {ChannelMode::Output, ChannelMode::Random}},
+    {platform::Device::Printer2, ChannelDevice::Printer2, {ChannelMode::Output, ChannelMode::Random}},
+    {platform::Device::Printer3, ChannelDevice::Printer3, {ChannelMode::Output, ChannelMode::Random}},
 };
 
-const DeviceRule& deviceRule(std::string_view name) {
+const DeviceRule* deviceRule(platform::Device name) {
   for (const DeviceRule& rule : kDeviceRules)
-    if (rule.name == name) return rule;
-  throw RuntimeError(err::DeviceUnavailable);
+    if (rule.name == name) return &rule;
+  return nullptr;
 }
 
 }  // namespace
@@ -66,7 +63,7 @@ void ChannelService::openChannel(const ByteString& modeText, int number, const B
   // 2.
   if (name.empty()) throw RuntimeError(err::BadFileNameOrNumber);
   // 3. A device is used as named; any other name is qualified.
-  const std::optional<std::string_view> deviceName = deviceNameOf(name);
+  const std::optional<platform::Device> deviceName = deviceOf(name);
   QualifiedName qualified;
   if (!deviceName) {
     qualified = files_.qualifyFileName(name, std::nullopt);
@@ -79,12 +76,12 @@ void ChannelService::openChannel(const ByteString& modeText, int number, const B
   // 7. A device and its modes.
   std::optional<ChannelDevice> device;
   if (deviceName) {
-    const DeviceRule& rule = deviceRule(*deviceName);
-    if (!rule.device) throw RuntimeError(err::DeviceUnavailable);
+    const DeviceRule* rule = deviceRule(*deviceName);
+    if (!rule) throw RuntimeError(err::DeviceUnavailable);
     bool accepted = false;
-    for (ChannelMode m : rule.modes) accepted = accepted || m == mode;
+    for (ChannelMode m : rule->modes) accepted = accepted || m == mode;
     if (!accepted) throw RuntimeError(err::BadFileMode);
-    device = rule.device;
+    device = rule->device;
   }
   openInputChannel(number, mode, device, qualified, recordLength);
 }

@@ -1,19 +1,16 @@
 #include "runtime/files/FileNames.h"
 
-#include <array>
 #include <utility>
 
 #include "platform/Ascii.h"
+#include "platform/DosNames.h"
 #include "runtime/errors/ErrorNumbers.h"
 #include "runtime/errors/RuntimeError.h"
 
 namespace gq {
 namespace {
 
-constexpr std::string_view kForbidden = "\"+,:;<=>[]|";
 constexpr std::size_t kMaxQualified = 129;
-constexpr std::array<std::string_view, 9> kDevices = {"KYBD", "SCRN", "CONS", "COM1", "COM2",
-                                                      "LPT1", "LPT2", "LPT3", "PIPE"};
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -42,7 +39,7 @@ class Qualifier {
       return;
     }
     if (state_ == State::Dot || state_ == State::DotDot) badName();
-    if (static_cast<unsigned char>(c) < 32 || kForbidden.find(c) != std::string_view::npos) badName();
+    if (platform::notInNames(c)) badName();
     if (c == '*' || c == '?') hasWildcard_ = true;
     if (state_ == State::Start) state_ = State::Name;
     if (state_ == State::Name && count_ == 8) {
@@ -104,16 +101,13 @@ class Qualifier {
 
 }  // namespace
 
-std::optional<std::string_view> deviceNameOf(const ByteString& name) {
-  if (name.size() < 5 || name[4] != ':') return std::nullopt;
-  std::string head;
-  for (std::size_t i = 0; i < 4; ++i) head += platform::upperAscii(static_cast<char>(name[i]));
-  for (std::string_view device : kDevices)
-    if (head == device) return device;
-  return std::nullopt;
+std::optional<platform::Device> deviceOf(const ByteString& name) {
+  const std::optional<platform::DeviceName> device = platform::deviceOfName(name.view());
+  if (!device) return std::nullopt;
+  return device->device;
 }
 
-bool isDeviceForm(const ByteString& name) { return deviceNameOf(name).has_value(); }
+bool isDeviceForm(const ByteString& name) { return platform::deviceOfName(name.view()).has_value(); }
 
 QualifiedName FileService::qualifyFileName(const ByteString& name,
                                            std::optional<std::string_view> defaultExtension) const {

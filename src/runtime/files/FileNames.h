@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/DosNames.h"
 #include "platform/HostFiles.h"
 #include "runtime/files/FileFailures.h"
 #include "runtime/strings/ByteString.h"
@@ -18,8 +19,8 @@ struct QualifiedName {
 // A name of the device form: five characters or more, the fifth a colon, the
 // first four one of the device names.
 bool isDeviceForm(const ByteString& name);
-// The device a name of the device form names ("KYBD", "SCRN", ...), in upper case.
-std::optional<std::string_view> deviceNameOf(const ByteString& name);
+// The device a name of the device form names.
+std::optional<platform::Device> deviceOf(const ByteString& name);
 
 // The file services' one name check and the host behind it.
 class FileService {

@@ -20,6 +20,7 @@
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzInput.h"
 #include "platform/Glyphs.h"
+#include "platform/Utf8.h"
 #include "platform/terminal/CursesTerminal.h"
 
 namespace gq::fuzz {
@@ -37,19 +38,6 @@ bool pcScanCode(std::uint8_t s) {
          (s >= 30 && s <= 38) || (s >= 44 && s <= 50) || (s >= 120 && s <= 131) || s == 71 || s == 72 ||
          s == 73 || s == 75 || s == 77 || s == 79 || s == 80 || s == 81 || s == 82 || s == 83 ||
          (s >= 114 && s <= 119) || s == 132 || s == 15 || s == 3;
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 // What is written to the terminal, and what must arrive of it.
@@ -124,7 +112,7 @@ Script scriptOf(FuzzInput& in) {
       case 8: {  // a character typed as its UTF-8 glyph
         const std::uint8_t code = in.byte();
         const char32_t glyph = platform::glyphOf(code);
-        appendUtf8(s.bytes, glyph);
+        platform::appendUtf8(s.bytes, glyph);
         s.typed += static_cast<char>(glyph < 0x80 ? glyph : code);
         break;
       }

@@ -101,6 +101,19 @@ TEST(SdlKeys, ControlKeysAndCharacterKeys) {
   EXPECT_FALSE(pressHidesText(Shift | Num));
 }
 
+// Modifiers with which the terminal's decoders report no key: the window agrees.
+TEST(SdlKeys, WhatThePcDoesNotReport) {
+  expectKeys({
+      {SDLK_LEFT, S0, Ctrl | Shift, -1},    {SDLK_HOME, S0, Ctrl | Alt, -1},
+      {SDLK_a, SDL_SCANCODE_A, Ctrl | Alt, -1}, {SDLK_1, SDL_SCANCODE_1, Ctrl | Alt, -1},
+      {SDLK_SPACE, S0, Alt, -1},            {SDLK_SPACE, S0, Ctrl | Alt, -1},
+      {SDLK_ESCAPE, S0, Ctrl, -1},          {SDLK_ESCAPE, S0, Shift, 27},
+      {SDLK_PAUSE, SDL_SCANCODE_PAUSE, Ctrl | Shift, -1},
+      {SDLK_PRINTSCREEN, SDL_SCANCODE_PRINTSCREEN, Ctrl | Alt, -1},
+      {SDLK_RETURN, S0, Ctrl | Shift, 10},  {SDLK_TAB, S0, Ctrl | Shift, -1},
+  });
+}
+
 TEST(SdlKeys, TypedTextInCodePage437) {
   struct Case {
     std::string utf8;

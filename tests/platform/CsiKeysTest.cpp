@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/ScanCodes.h"
-#include "platform/terminal/KittyKeys.h"
+#include "platform/terminal/CsiKeys.h"
 
 namespace gq::platform {
 namespace {
@@ -49,7 +49,7 @@ void check(const Case& c) {
 
 using namespace scan;
 
-TEST(KittyKeys, TheKeysWithoutACharacter) {
+TEST(CsiKeys, TheKeysWithoutACharacter) {
   const Case cases[] = {
       {"27u", ch(27), "Esc"},
       {"27;2u", ch(27), "Shift+Esc"},
@@ -85,7 +85,7 @@ TEST(KittyKeys, TheKeysWithoutACharacter) {
   for (const Case& c : cases) check(c);
 }
 
-TEST(KittyKeys, FunctionKeysWithTheirModifiers) {
+TEST(CsiKeys, FunctionKeysWithTheirModifiers) {
   const Case cases[] = {
       {"P", ext(F1), "F1"},
       {"Q", ext(F2), "F2"},
@@ -122,7 +122,7 @@ TEST(KittyKeys, FunctionKeysWithTheirModifiers) {
   for (const Case& c : cases) check(c);
 }
 
-TEST(KittyKeys, TheCursorBlockAndItsKeypadTwins) {
+TEST(CsiKeys, TheCursorBlockAndItsKeypadTwins) {
   const Case cases[] = {
       {"H", ext(Home), "Home"},          {"A", ext(Up), "Up"},
       {"5~", ext(PgUp), "PgUp"},         {"D", ext(Left), "Left"},
@@ -160,7 +160,7 @@ TEST(KittyKeys, TheCursorBlockAndItsKeypadTwins) {
   for (const Case& c : cases) check(c);
 }
 
-TEST(KittyKeys, CharacterKeysWithCtrlAndAlt) {
+TEST(CsiKeys, CharacterKeysWithCtrlAndAlt) {
   const Case cases[] = {
       {"97;5u", ch(1), "Ctrl+A"},
       {"122;5u", ch(26), "Ctrl+Z"},
@@ -197,7 +197,7 @@ TEST(KittyKeys, CharacterKeysWithCtrlAndAlt) {
   for (const Case& c : cases) check(c);
 }
 
-TEST(KittyKeys, CharactersTypedAsEvents) {
+TEST(CsiKeys, CharactersTypedAsEvents) {
   const Case cases[] = {
       {"97u", ch('a'), "a reported as an event"},
       {"97;2u", ch('A'), "Shift+A reported as an event"},
@@ -215,7 +215,7 @@ TEST(KittyKeys, CharactersTypedAsEvents) {
   for (const Case& c : cases) check(c);
 }
 
-TEST(KittyKeys, ModifiersThePcHasNotAndEventTypes) {
+TEST(CsiKeys, ModifiersThePcHasNotAndEventTypes) {
   const Case cases[] = {
       {"97;65u", ch('a'), "Caps Lock does not count"},
       {"57401;129u", ch('2'), "Num Lock does not count"},
@@ -233,7 +233,7 @@ TEST(KittyKeys, ModifiersThePcHasNotAndEventTypes) {
   for (const Case& c : cases) check(c);
 }
 
-TEST(KittyKeys, XtermModifyOtherKeys) {
+TEST(CsiKeys, XtermModifyOtherKeys) {
   const Case cases[] = {
       {"27;5;97~", ch(1), "Ctrl+A"},
       {"27;6;65~", ch(1), "Ctrl+Shift+A, reported with the capital"},
@@ -253,7 +253,7 @@ TEST(KittyKeys, XtermModifyOtherKeys) {
 }
 
 // What terminals send besides keys is no key.
-TEST(KittyKeys, SequencesThatAreNoKey) {
+TEST(CsiKeys, SequencesThatAreNoKey) {
   const Case cases[] = {
       {"?0u", kNothing, "the kitty protocol's flags"},
       {"?62;22c", kNothing, "device attributes"},

@@ -1,0 +1,57 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace gq::platform {
+
+// The RGB (0xRRGGBB) of an xterm-256 index of the colour cube or the grey ramp (16..255).
+std::uint32_t xtermRgb(int index);
+
+// The xterm-256 index nearest to a CGA colour (the cube and the grey ramp only,
+// so the user's theme colours 0..15 never take part).
+int xterm256Index(int cga);
+// The ANSI colour index of a CGA colour (red and blue bits swapped); the swap
+// is its own inverse.
+int ansiIndex(int cga);
+
+// The CGA colour (0..15) nearest to an RGB colour 0xRRGGBB, and whether it is
+// that colour exactly.
+int nearestCga(std::uint32_t rgb);
+bool isCga(std::uint32_t rgb);
+// The CGA colour an xterm-256 index stands for: 0..15 are the ANSI colours,
+// the rest by nearness of their RGB.
+int cgaOfXterm(int index);
+bool xtermIsCga(int index);
+
+// How the sixteen colours reach a terminal: their exact RGB where it has
+// direct colour, the nearest xterm-256 index, the ANSI index of 16 colours,
+// the low three bits and bold for bright foregrounds on 8, or bold and
+// reverse video alone.
+enum class ColourMode { Mono, Eight, Sixteen, Xterm256, Direct };
+
+// What is known of a terminal's colours: a mode chosen by the user
+// (GLIMMERQUILL_COLORS=direct|256|16|8), COLORTERM, and terminfo's colors
+// (0 when it has none) and RGB.
+struct TerminalColours {
+  std::string_view chosen;
+  std::string_view colourTerm;
+  int colours = 0;
+  bool rgb = false;
+};
+ColourMode colourModeOf(const TerminalColours& terminal);
+
+// How a cell attribute is drawn in a mode: a CGA colour for each side (-1:
+// the terminal's own) and bold and reverse video. The blink bit plays no part.
+struct AttributeLook {
+  int fg = -1, bg = -1;
+  bool bold = false, reverse = false;
+};
+AttributeLook lookOf(ColourMode mode, std::uint8_t attribute);
+
+// The SGR parameters that set a CGA colour as foreground or background in a
+// mode ("38;5;130", "94", ...); empty in Mono.
+std::string sgrForeground(ColourMode mode, int cga);
+std::string sgrBackground(ColourMode mode, int cga);
+
+}  // namespace gq::platform

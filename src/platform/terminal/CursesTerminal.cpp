@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Cells.h"
 #include "platform/EndRequest.h"
 #include "platform/Glyphs.h"
 #include "platform/ScanCodes.h"
@@ -29,7 +30,6 @@
 namespace gq::platform {
 namespace {
 
-constexpr auto kBlinkHalfPeriod = std::chrono::milliseconds(267);
 constexpr int kFirstOwnKeyCode = 0x5000;
 constexpr int kSequenceByteTimeoutMs = 10;
 constexpr std::size_t kLongestSequenceRead = 64;

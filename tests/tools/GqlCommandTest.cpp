@@ -216,7 +216,7 @@ TEST(GqlCommand, ShowOnTerminalsOfFewerColours) {
     SCOPED_TRACE(c.term);
     PtySession s(dir.path(), 26, 80, c.term, {}, {}, {"show", "P.GQL"});
     EXPECT_EQ(s.waitExit(), 0);
-    const Cell cell = s.cell(1, 1);
+    const TerminalCell cell = s.cell(1, 1);
     EXPECT_EQ(s.text(1, 1, 2), "Hi");
     EXPECT_EQ(paletteIndex(cell.fg), c.fg);
     EXPECT_EQ(paletteIndex(cell.bg), c.bg);

@@ -31,9 +31,11 @@ std::uint8_t attr(int fg, int bg, std::uint8_t extra = 0) {
 }
 
 // An 80x25 screen of (character, attribute) cells.
-class Canvas {
+class DemoPicture {
  public:
-  explicit Canvas(std::uint8_t a = attr(Grey, Black)) : cells_(gq::kScreenBytes) { fill(1, 1, kColumns, kRows, ' ', a); }
+  explicit DemoPicture(std::uint8_t a = attr(Grey, Black)) : cells_(gq::kScreenBytes) {
+    fill(1, 1, kColumns, kRows, ' ', a);
+  }
 
   void put(int row, int column, std::uint8_t ch, std::uint8_t a) {
     if (row < 1 || row > kRows || column < 1 || column > kColumns) return;
@@ -88,8 +90,8 @@ const char* const kTitle[5] = {
     " ###  ####  ### #   #  #   #  ####  #   #   ## #   ###   ###  #### ####",
 };
 
-Canvas intro() {
-  Canvas c(attr(Grey, Blue));
+DemoPicture intro() {
+  DemoPicture c(attr(Grey, Blue));
   c.frame(1, 1, kColumns, kRows, attr(LightCyan, Blue));
   // A night sky: a few blinking stars.
   const int stars[][2] = {{3, 7}, {4, 70}, {6, 15}, {12, 74}, {14, 5}, {16, 66}, {22, 12}, {22, 60}, {3, 40}};
@@ -125,8 +127,8 @@ std::string toCodePage(const std::string& utf8, const std::filesystem::path& sou
 
 // A page drawn from its source: the title framed at the top, the body, the
 // choices and the notices below it.
-Canvas page(const std::filesystem::path& source) {
-  Canvas c(attr(Grey, Black));
+DemoPicture page(const std::filesystem::path& source) {
+  DemoPicture c(attr(Grey, Black));
   c.frame(1, 1, kColumns, kRows, attr(Brown, Black));
   std::ifstream in(source);
   std::string line;

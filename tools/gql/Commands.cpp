@@ -51,7 +51,9 @@ struct Context {
     return kUsage;
   }
   // One line on standard error, naming the file.
-  void say(const std::string& file, const std::string& text) const { err << "gql: " << shown(file) << ": " << text << "\n"; }
+  void say(const std::string& file, const std::string& text) const {
+    err << "gql: " << printableText(file) << ": " << text << "\n";
+  }
 };
 
 // Art is small: past this a file is no art, and it is not read on.
@@ -305,7 +307,7 @@ int show(const Context& c, const std::vector<std::string>& rest) {
     if (a.has("--raw")) {
       c.out << pageAsAnsi(cells, name, today());
     } else {
-      if (a.positional.size() > 1) c.out << shown(file) << ":\n";
+      if (a.positional.size() > 1) c.out << printableText(file) << ":\n";
       c.out << pageForTerminal(cells, c.style.colours, c.style.utf8);
     }
   }
@@ -364,7 +366,7 @@ int exportCommand(const Context& c, const std::vector<std::string>& rest) {
           pages.push_back({page.key.str(), pageFileBytes(services.runTime, ByteString(page.fileName))});
       if (pages.empty()) return c.say(a.positional[0], "no page of the story can be shown"), kFailed;
       result = pictures::exportSheet(pages, out, options);
-      c.out << shown(out.string()) << ": " << pages.size() << " pages\n";
+      c.out << printableText(out.string()) << ": " << pages.size() << " pages\n";
     } else {
       std::string bytes, why;
       if (!readWhole(a.positional[0], bytes, why, kLargestPageRead, true)) return c.say(a.positional[0], why), kFailed;
@@ -393,8 +395,8 @@ int newStoryCommand(const Context& c, const std::vector<std::string>& rest) {
   const NewStoryResult result = newStory(request);
   for (const std::string& warning : result.warnings) c.err << "gql: " << warning << "\n";
   if (!result.written) return c.err << "gql: " << result.problem << "\n", kFailed;
-  c.out << shown(request.story) << ": story started; its first page is " << glyphText(result.firstPage, c.style.utf8)
-        << "\n";
+  c.out << printableText(request.story) << ": story started; its first page is "
+        << glyphText(result.firstPage, c.style.utf8) << "\n";
   return kDone;
 }
 
@@ -413,7 +415,7 @@ int runGql(const std::vector<std::string>& arguments, std::ostream& out, std::os
   if (command == "map") return map(c, rest);
   if (command == "show") return show(c, rest);
   if (command == "export") return exportCommand(c, rest);
-  err << "gql: no command \"" << shown(command) << "\" (" << kGqlHelp.usage << ")\n";
+  err << "gql: no command \"" << printableText(command) << "\" (" << kGqlHelp.usage << ")\n";
   return kUsage;
 }
 

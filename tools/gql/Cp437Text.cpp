@@ -79,6 +79,6 @@ bool isUtf8Text(std::string_view bytes) {
   return wide;
 }
 
-std::string shown(std::string_view text) { return app::printable(text); }
+std::string printableText(std::string_view text) { return app::printable(text); }
 
 }  // namespace gq::gql

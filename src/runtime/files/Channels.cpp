@@ -1,6 +1,6 @@
 #include "runtime/files/Channels.h"
 
-#include "platform/EndRequest.h"
+#include "platform/Signals.h"
 #include "runtime/errors/ErrorNumbers.h"
 #include "runtime/errors/ProgramEnd.h"
 #include "runtime/errors/RuntimeError.h"

@@ -30,7 +30,7 @@ void BM_ListDirectory(benchmark::State& state) {
   gq::platform::MemoryStreams streams;
   gq::platform::PosixFiles host(dir.string());
   gq::RunTime runTime(terminal, streams, host);
-  gq::Console& console = runTime.console;
+  gq::TextConsole& console = runTime.console;
   gq::DirectoryLister& lister = runTime.listing;
   const gq::ByteString pattern(std::string("*.\xFF"));
   for (auto _ : state) {

@@ -11,7 +11,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Printable.h"
-#include "platform/EndRequest.h"
+#include "platform/Signals.h"
 #include "platform/headless/HeadlessTerminal.h"
 #include "platform/posix/PosixFiles.h"
 #include "platform/posix/PosixStreams.h"
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
                  std::strerror(host.openError()));
     return 2;
   }
-  gq::platform::installEndSignals();
+  gq::platform::installSignalHandlers();
   gq::platform::PosixStreams posixStreams;
   gq::platform::WindowStreams windowStreams;
   gq::platform::Streams& streams = line.window ? static_cast<gq::platform::Streams&>(windowStreams) : posixStreams;

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "demo/Picture.h"
+#include "demo/DemoPicture.h"
 #include "demo/Scenes.h"
 #include "platform/Cells.h"
 #include "platform/Glyphs.h"
@@ -33,8 +33,8 @@ const char* const kTitle[5] = {
     " ###  ####  ### #   #  #   #  ####  #   #   ## #   ###   ###  #### ####",
 };
 
-Canvas intro() {
-  Canvas c(attr(Grey, Blue));
+DemoPicture intro() {
+  DemoPicture c(attr(Grey, Blue));
   c.frame(1, 1, kColumns, kRows, attr(LightCyan, Blue));
   // A night sky: a few blinking stars.
   const int stars[][2] = {{3, 7}, {4, 70}, {6, 15}, {12, 74}, {14, 5}, {16, 66}, {22, 12}, {22, 60}, {3, 40}};
@@ -98,8 +98,8 @@ Source readSource(const std::filesystem::path& path) {
 
 // A page of text: the title framed at the top, the body, the choices and
 // the notices below it.
-Canvas textPage(const Source& source) {
-  Canvas c(attr(Grey, Black));
+DemoPicture textPage(const Source& source) {
+  DemoPicture c(attr(Grey, Black));
   c.frame(1, 1, kColumns, kRows, attr(Brown, Black));
   c.centred(3, source.title, attr(Yellow, Black));
   int body = 6, choice = 17;
@@ -117,8 +117,8 @@ Canvas textPage(const Source& source) {
 
 // A picture page: the scene above, and under it the title on a rule, a line
 // of text and the choices, each key on a cap.
-Canvas picturePage(const Source& source, Scene scene, const std::filesystem::path& path) {
-  Canvas c(attr(Grey, Black));
+DemoPicture picturePage(const Source& source, Scene scene, const std::filesystem::path& path) {
+  DemoPicture c(attr(Grey, Black));
   scene(c);
   const int rule = kPictureRows + 1;
   c.fill(rule, 1, kColumns, kRows - kPictureRows, ' ', attr(Grey, Black));
@@ -157,7 +157,7 @@ Canvas picturePage(const Source& source, Scene scene, const std::filesystem::pat
 }
 
 // A page from its source: a picture page when it names a scene.
-Canvas page(const std::filesystem::path& path) {
+DemoPicture page(const std::filesystem::path& path) {
   const Source source = readSource(path);
   if (source.scene.empty()) return textPage(source);
   const Scene scene = findScene(source.scene);

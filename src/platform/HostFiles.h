@@ -66,7 +66,7 @@ class HostFiles {
   // The entries of a directory, "." and ".." first in a subdirectory, then
   // sorted by name; hidden and system entries are included with their bits.
   // A folder whose entries cannot be read fails with DeviceIO.
-  virtual HostResult<std::vector<DirectoryEntry>> listDirectory(std::string_view qualifiedDirectory) = 0;
+  virtual HostResult<std::vector<DirectoryEntry>> readDirectory(std::string_view qualifiedDirectory) = 0;
   virtual std::uint64_t freeSpace(char drive) const = 0;
 };
 

@@ -1,9 +1,12 @@
 #pragma once
 #include "platform/HostFiles.h"
 #include "platform/Terminal.h"
-#include "runtime/console/Console.h"
+#include "runtime/console/ConsoleSystemOutput.h"
 #include "runtime/console/DisplayMemory.h"
+#include "runtime/console/Keyboard.h"
+#include "runtime/console/TextConsole.h"
 #include "runtime/errors/ProgramEnd.h"
+#include "runtime/errors/SystemOutput.h"
 #include "runtime/files/Channels.h"
 #include "runtime/files/DirectoryListing.h"
 #include "runtime/files/FileNames.h"
@@ -13,7 +16,9 @@ namespace gq {
 
 // The run-time services the viewer calls, made ready before it starts.
 struct Services {
-  Console& console;
+  TextConsole& console;
+  Keyboard& keyboard;
+  SystemOutput& systemOutput;
   FileService& files;
   ScreenImageLoader& images;
   DirectoryLister& listing;
@@ -31,13 +36,15 @@ class RunTime {
   RunTime& operator=(const RunTime&) = delete;
 
   DisplayMemory memory;
-  Console console;
+  TextConsole console;
+  Keyboard keyboard;
+  ConsoleSystemOutput systemOutput;
   FileService files;
   ScreenImageLoader images;
   DirectoryLister listing;
   ChannelService channels;
   EndSteps endSteps;
-  Services services{console, files, images, listing, channels, endSteps};
+  Services services{console, keyboard, systemOutput, files, images, listing, channels, endSteps};
 };
 
 }  // namespace gq

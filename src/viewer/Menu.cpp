@@ -5,7 +5,7 @@ namespace gq {
 
 ResumePoint Viewer::menu() {
   StretchScope inMenu(stretch::Menu);
-  Console& console = services_.console;
+  TextConsole& console = services_.console;
   console.clearScreen();
   console.locateCursor(2, 35);
   console.setColors(2, 0);

@@ -8,12 +8,12 @@ namespace gq {
 
 ResumePoint Viewer::prompt() {
   StretchScope inPrompt(stretch::Prompt);
-  Console& console = services_.console;
+  TextConsole& console = services_.console;
   // 1.-2.
   console.locateCursor(6, 30);
   std::vector<ItemValue> answer;
   try {
-    answer = promptedInput(console, "Enter Story to Run", false, false, {ItemKind::Text});
+    answer = promptedInput(console, services_.keyboard, services_.systemOutput, "Enter Story to Run", false, false, {ItemKind::Text});
   } catch (const RuntimeError& error) {
     // Redirected input that has ended would bring the prompt back for ever.
     if (error.number() == err::InputPastEnd) endProgram();

@@ -31,7 +31,7 @@ ResumePoint Viewer::runAt(ResumePoint point) {
 void Viewer::startUp() {
   state_.stage = Stage::StartUp;
   installRecovery([this] { return recoverFromError(); });
-  Console& console = services_.console;
+  TextConsole& console = services_.console;
   console.clearScreen();
   state_.displaySegmentValue = -18432;
   services_.images.setDisplaySegment(roundToSegment(state_.displaySegmentValue));
@@ -45,13 +45,13 @@ void Viewer::startUp() {
 
 void Viewer::waitForKey() {
   StretchScope inWait(stretch::WaitForKey);
-  assignString(state_.lastKey, services_.console.nextKey().text());
+  assignString(state_.lastKey, services_.keyboard.nextKey().text());
 }
 
 void Viewer::installRecovery(std::function<ResumePoint()> step) { recovery_.step = std::move(step); }
 
 ResumePoint Viewer::recoverFromError() {
-  Console& console = services_.console;
+  TextConsole& console = services_.console;
   if (state_.stage == Stage::StartUp) {
     startUpFailure_ = recovery_.pendingError;
     console.clearScreen();
@@ -96,7 +96,7 @@ ResumePoint Viewer::guarded(const std::function<ResumePoint()>& step) {
   }
 }
 
-void Viewer::notCaught(const RuntimeError& error) { reportFatalError(error, services_.console); }
+void Viewer::notCaught(const RuntimeError& error) { reportFatalError(error, services_.systemOutput); }
 
 void Viewer::finish(const ProgramEnd& end) {
   recovery_.pendingError.reset();
@@ -105,13 +105,13 @@ void Viewer::finish(const ProgramEnd& end) {
   } catch (const RuntimeError&) {
     // A failing end step must not keep the program from ending.
   }
-  Console& console = services_.console;
+  TextConsole& console = services_.console;
   try {
-    if (end.keyWait) keyWaitAfterReport(console);
+    if (end.keyWait) keyWaitAfterReport(services_.systemOutput);
   } catch (const ProgramEnd&) {
     // Input ended during the key wait.
   }
-  if (end.keyWait && console.inputRedirected() && !console.outputRedirected()) unseenReport_ = end.report;
+  if (end.keyWait && services_.keyboard.inputRedirected() && !console.outputRedirected()) unseenReport_ = end.report;
   console.endConsole();
 }
 

@@ -31,7 +31,7 @@ TEST(Intro, AllGlyphsAndColoursShownAsDrawn) {
   ASSERT_EQ(glyphs.size(), 256u);
   for (int code = 0; code < 256; ++code) {
     SCOPED_TRACE(code);
-    const Cell cell = s.cell(1 + code / 64, 1 + code % 64);
+    const TerminalCell cell = s.cell(1 + code / 64, 1 + code % 64);
     EXPECT_EQ(cell.glyph, glyphs[static_cast<std::size_t>(code)]);
     EXPECT_EQ(paletteIndex(cell.fg), kXtermOfCga[7]);
     EXPECT_EQ(paletteIndex(cell.bg), kXtermOfCga[0]);
@@ -59,7 +59,7 @@ TEST(Intro, CaptionChangesOnlyItsCellsAndCursorStaysHidden) {
   for (int row = 1; row <= 25; ++row) {
     for (int column = 1; column <= 80; ++column) {
       const bool caption = row == 19 && column >= 27 && column <= 51;
-      const Cell cell = s.cell(row, column);
+      const TerminalCell cell = s.cell(row, column);
       if (caption) {
         EXPECT_EQ(paletteIndex(cell.fg), kXtermOfCga[6]) << row << "," << column;
         EXPECT_EQ(paletteIndex(cell.bg), kXtermOfCga[0]) << row << "," << column;

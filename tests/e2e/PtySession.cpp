@@ -297,10 +297,10 @@ std::optional<int> PtySession::waitExit(std::chrono::milliseconds deadline) {
   return status_;
 }
 
-Cell PtySession::cell(int row, int column) const {
+TerminalCell PtySession::cell(int row, int column) const {
   VTermScreenCell raw{};
   vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &raw);
-  Cell c;
+  TerminalCell c;
   c.glyph = raw.chars[0] ? raw.chars[0] : U' ';
   c.fg = raw.fg;
   c.bg = raw.bg;

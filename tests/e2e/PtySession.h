@@ -13,7 +13,7 @@
 namespace gq::test {
 
 // One cell of the emulated terminal.
-struct Cell {
+struct TerminalCell {
   char32_t glyph = U' ';
   VTermColor fg{}, bg{};
   bool bold = false;
@@ -88,7 +88,7 @@ class PtySession {
   std::optional<int> waitExit(std::chrono::milliseconds deadline = std::chrono::seconds(10));
 
   // 1-based rows and columns of the terminal.
-  Cell cell(int row, int column) const;
+  TerminalCell cell(int row, int column) const;
   std::string text(int row, int column, int length) const;
   int cursorRow() const;
   int cursorColumn() const;

@@ -21,7 +21,7 @@ inline constexpr int kXtermOfCga[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240,
 inline bool shownIn(const PtySession& s, int row, int column, const std::string& text, int fg, int bg) {
   if (s.text(row, column, static_cast<int>(text.size())) != text) return false;
   for (int i = 0; i < static_cast<int>(text.size()); ++i) {
-    const Cell c = s.cell(row, column + i);
+    const TerminalCell c = s.cell(row, column + i);
     if (paletteIndex(c.fg) != kXtermOfCga[fg] || paletteIndex(c.bg) != kXtermOfCga[bg]) return false;
   }
   return true;
@@ -62,7 +62,7 @@ inline bool pageShown(const PtySession& s, const ScreenData& page) {
   static const std::u32string glyphs = expectedGlyphs();
   for (int row = 1; row <= 25; ++row)
     for (int column = 1; column <= 80; ++column) {
-      const Cell c = s.cell(row, column);
+      const TerminalCell c = s.cell(row, column);
       const std::uint8_t attr = page.attrAt(row, column);
       if (c.glyph != glyphs[page.charAt(row, column)] || paletteIndex(c.fg) != kXtermOfCga[attr & 15] ||
           paletteIndex(c.bg) != kXtermOfCga[(attr >> 4) & 7])

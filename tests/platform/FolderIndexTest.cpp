@@ -69,7 +69,7 @@ TEST(FolderIndex, AFolderIsReadOnceForEveryLookupAndTheListing) {
   }
   ASSERT_FALSE(opens(files, "C:\\SUB\\MISSING.GQL"));
   EXPECT_EQ(reads.count(), 1);
-  HostResult<std::vector<DirectoryEntry>> listed = files.listDirectory("C:\\SUB\\");
+  HostResult<std::vector<DirectoryEntry>> listed = files.readDirectory("C:\\SUB\\");
   ASSERT_TRUE(std::holds_alternative<std::vector<DirectoryEntry>>(listed));
   EXPECT_EQ(std::get<std::vector<DirectoryEntry>>(listed).size(), 1001u + 2u);
   EXPECT_EQ(reads.count(), 1);

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 // The attribute byte the listing gives a system name, or none when it is not listed.
 std::optional<std::uint8_t> attributesIn(PosixFiles& files, std::string_view directory, std::string_view name) {
-  HostResult<std::vector<DirectoryEntry>> listed = files.listDirectory(directory);
+  HostResult<std::vector<DirectoryEntry>> listed = files.readDirectory(directory);
   if (!std::holds_alternative<std::vector<DirectoryEntry>>(listed)) return std::nullopt;
   for (const DirectoryEntry& e : std::get<std::vector<DirectoryEntry>>(listed))
     if (e.name == name) return e.attributes;
@@ -28,14 +28,14 @@ std::optional<std::uint8_t> attributesIn(PosixFiles& files, std::string_view dir
 
 // The failure of listing a directory; none when it is listed.
 std::optional<FileFailure> listingFailure(PosixFiles& files, std::string_view directory) {
-  HostResult<std::vector<DirectoryEntry>> listed = files.listDirectory(directory);
+  HostResult<std::vector<DirectoryEntry>> listed = files.readDirectory(directory);
   if (auto* failure = std::get_if<FileFailure>(&listed)) return *failure;
   return std::nullopt;
 }
 
 std::vector<std::string> namesIn(PosixFiles& files, std::string_view directory) {
   std::vector<std::string> names;
-  HostResult<std::vector<DirectoryEntry>> listed = files.listDirectory(directory);
+  HostResult<std::vector<DirectoryEntry>> listed = files.readDirectory(directory);
   if (auto* entries = std::get_if<std::vector<DirectoryEntry>>(&listed))
     for (const DirectoryEntry& e : *entries) names.push_back(e.name);
   return names;

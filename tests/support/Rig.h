@@ -39,7 +39,9 @@ struct Rig {
   platform::PosixFiles host;
   RunTime runTime{terminal, streams, host};
   DisplayMemory& memory = runTime.memory;
-  Console& console = runTime.console;
+  TextConsole& console = runTime.console;
+  Keyboard& keyboard = runTime.keyboard;
+  SystemOutput& systemOutput = runTime.systemOutput;
   FileService& files = runTime.files;
   ScreenImageLoader& images = runTime.images;
   DirectoryLister& listing = runTime.listing;

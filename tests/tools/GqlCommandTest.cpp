@@ -231,7 +231,7 @@ TEST(GqlCommand, ShowOnTerminalsOfFewerColours) {
     SCOPED_TRACE(c.term);
     PtySession s(dir.path(), 26, 80, c.term, {}, {}, {"show", "P.GQL"});
     EXPECT_EQ(s.waitExit(), 0);
-    const Cell cell = s.cell(1, 1);
+    const TerminalCell cell = s.cell(1, 1);
     EXPECT_EQ(s.text(1, 1, 2), "Hi");
     EXPECT_EQ(paletteIndex(cell.fg), c.fg);
     EXPECT_EQ(paletteIndex(cell.bg), c.bg);
@@ -251,7 +251,7 @@ TEST(GqlCommand, ShowTakesTheColoursTheViewerIsGiven) {
   options.environment = {{"GLIMMERQUILL_COLORS", "8"}};
   PtySession s(dir.path(), options);
   EXPECT_EQ(s.waitExit(), 0);
-  const Cell cell = s.cell(1, 1);
+  const TerminalCell cell = s.cell(1, 1);
   EXPECT_EQ(paletteIndex(cell.fg), 3);
   EXPECT_EQ(paletteIndex(cell.bg), 4);
   EXPECT_TRUE(cell.bold);

@@ -136,8 +136,12 @@ TEST_F(Site, TheSameFolderGivesTheSameBytesAndSmallPages) {
   EXPECT_EQ(first, second);
   for (const auto& [path, bytes] : first) {
     SCOPED_TRACE(path);
-    if (path != ".gql-site") EXPECT_EQ(path.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_./"), std::string::npos);
-    if (path.ends_with(".html")) EXPECT_LT(withoutText(bytes), 1280u);
+    if (path != ".gql-site") {
+      EXPECT_EQ(path.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_./"), std::string::npos);
+    }
+    if (path.ends_with(".html")) {
+      EXPECT_LT(withoutText(bytes), 1280u);
+    }
   }
 }
 

@@ -29,7 +29,7 @@ struct Glow {
   double row = 0, column = 0, radius = 0;
 };
 
-void stormSky(Canvas& c, int rows, int seed, double brightness = 0.0, Glow glow = {}) {
+void stormSky(DemoPicture& c, int rows, int seed, double brightness = 0.0, Glow glow = {}) {
   static const Tone tones[] = {{' ', Black, Black},       {kLight, Blue, Black},     {kMedium, Blue, Black},
                                {kDense, Blue, Black},     {kLight, DarkGrey, Blue},  {kMedium, DarkGrey, Blue},
                                {kDense, DarkGrey, Blue},  {kLight, Grey, Blue},      {kMedium, Grey, Blue}};
@@ -50,7 +50,7 @@ void stormSky(Canvas& c, int rows, int seed, double brightness = 0.0, Glow glow 
 
 // Slanting rain over the cells of rows 1..rows that hold sky or sea; every
 // third drop blinks.
-void rain(Canvas& c, int rows, int seed, double density = 0.07) {
+void rain(DemoPicture& c, int rows, int seed, double density = 0.07) {
   paintCells(1, 1, rows, kWidth, [&](int row, int col) {
     const std::uint8_t ch = c.charAt(row, col);
     if (ch != ' ' && ch != kLight && ch != kMedium) return;
@@ -62,7 +62,7 @@ void rain(Canvas& c, int rows, int seed, double density = 0.07) {
 }
 
 // A blinking bolt of lightning from (x, y0) down to y1.
-void lightning(Canvas& c, int x, int y0, int y1, int seed) {
+void lightning(DemoPicture& c, int x, int y0, int y1, int seed) {
   int px = x;
   for (int y = y0; y <= y1; ++y) {
     const int step = static_cast<int>(hash(y, 0, seed) % 5) - 2;
@@ -91,7 +91,7 @@ void lightning(Canvas& c, int x, int y0, int y1, int seed) {
 
 // Waves from the horizon at y0 to the bottom of the picture; the rows grow
 // towards the viewer.
-void sea(Canvas& c, int y0, int seed, int x0 = 0, int x1 = kWidth - 1) {
+void sea(DemoPicture& c, int y0, int seed, int x0 = 0, int x1 = kWidth - 1) {
   paint(c, x0, y0, x1, kBottom, [&](int x, int y) -> int {
     // Band k is k + 1 rows deep, up to 4.
     const int d = y - y0;
@@ -112,7 +112,7 @@ void sea(Canvas& c, int y0, int seed, int x0 = 0, int x1 = kWidth - 1) {
 }
 
 // Foam where the sea meets rock: a band of white around x, from y0 down.
-void surf(Canvas& c, int x, int y0, int y1, int seed) {
+void surf(DemoPicture& c, int x, int y0, int y1, int seed) {
   for (int y = y0; y <= y1; ++y)
     for (int dx = -4; dx <= 4; ++dx) {
       const double r = random01(x + dx, y, seed);
@@ -123,7 +123,7 @@ void surf(Canvas& c, int x, int y0, int y1, int seed) {
 // ---- Land ----
 
 // Land where `inside` says, its cells shaded as rock, its edges in pixels.
-void land(Canvas& c, int x0, int y0, int x1, int y1, const std::function<bool(int x, int y)>& inside, int seed) {
+void land(DemoPicture& c, int x0, int y0, int x1, int y1, const std::function<bool(int x, int y)>& inside, int seed) {
   static const Tone tones[] = {{' ', Black, Black},       {kLight, DarkGrey, Black}, {kMedium, DarkGrey, Black},
                                {kLight, Brown, Black},    {kMedium, Brown, Black},   {kDense, DarkGrey, Black},
                                {kMedium, Grey, Black}};
@@ -154,7 +154,7 @@ int grass(int x, int y, int seed) {
 
 // Dressed stone where `inside` says: grey blocks in courses, darker to the
 // right; its edges in pixels.
-void masonry(Canvas& c, int x0, int y0, int x1, int y1, const std::function<bool(int x, int y)>& inside, int seed) {
+void masonry(DemoPicture& c, int x0, int y0, int x1, int y1, const std::function<bool(int x, int y)>& inside, int seed) {
   for (int row = y0 / 2 + 1; row <= y1 / 2 + 1; ++row)
     for (int x = x0; x <= x1; ++x) {
       const bool top = inside(x, 2 * row - 2), bottom = inside(x, 2 * row - 1);
@@ -177,7 +177,7 @@ void masonry(Canvas& c, int x0, int y0, int x1, int y1, const std::function<bool
 // ---- The lighthouse ----
 
 // The tower standing at (cx, base), `height` pixels from its foot to the tip.
-void lighthouse(Canvas& c, int cx, int base, int height, bool lit) {
+void lighthouse(DemoPicture& c, int cx, int base, int height, bool lit) {
   const int tip = base - height;
   const int roof = tip + 1, lamp = tip + 3, gallery = tip + 7, towerTop = tip + 8;
   const double topHalf = std::max(2.0, height / 10.0), footHalf = std::max(3.0, height / 6.5);
@@ -215,7 +215,7 @@ void lighthouse(Canvas& c, int cx, int base, int height, bool lit) {
 }
 
 // A lighthouse far off: two pixels wide, `height` tall from its foot.
-void distantLighthouse(Canvas& c, int x, int base, int height, bool lit) {
+void distantLighthouse(DemoPicture& c, int x, int base, int height, bool lit) {
   for (int y = base - height + 4; y <= base; ++y) {
     const bool red = (y - base) / 2 % 2 != 0;
     c.plot(x, y, red ? LightRed : White);
@@ -230,7 +230,7 @@ void distantLighthouse(Canvas& c, int x, int base, int height, bool lit) {
 // ---- The scenes ----
 
 // L: the headland, the dark tower, the storm coming in.
-void headland(Canvas& c) {
+void headland(DemoPicture& c) {
   stormSky(c, 13, 11, 0.0, {2, 15, 14});
   sea(c, 24, 1, 0, 79);
   // The headland rises from the sea to the right.
@@ -265,7 +265,7 @@ void headland(Canvas& c) {
 }
 
 // Stone walls inside: blocks in courses, lighter towards `light` (a column).
-void stoneWall(Canvas& c, int row0, int row1, int light, int seed) {
+void stoneWall(DemoPicture& c, int row0, int row1, int light, int seed) {
   paintCells(row0, 1, row1, kWidth, [&](int row, int col) {
     const double side = std::abs(col - light) / 45.0;
     const bool joint = (col + (row / 2 % 2) * 4) % 8 == 0;
@@ -280,7 +280,7 @@ void stoneWall(Canvas& c, int row0, int row1, int light, int seed) {
 }
 
 // Wooden boards from y0 down, meeting towards the middle.
-void boards(Canvas& c, int y0) {
+void boards(DemoPicture& c, int y0) {
   paint(c, 0, y0, kWidth - 1, kBottom, [&](int x, int y) -> int {
     const double u = (x + 0.5 - 40.0) * 10.0 / (y + 0.5 - y0 + 6.0);
     const bool seam = std::abs(u - std::round(u / 8.0) * 8.0) < 0.6;
@@ -291,7 +291,7 @@ void boards(Canvas& c, int y0) {
 
 // L1: inside the door: the cold stove, the table laid for one, the stair
 // up and the trapdoor down.
-void keepersRoom(Canvas& c) {
+void keepersRoom(DemoPicture& c) {
   stoneWall(c, 1, 14, 22, 21);
   boards(c, 28);
   // The open door, the storm outside.
@@ -352,7 +352,7 @@ void keepersRoom(Canvas& c) {
 // ---- Things ----
 
 // A person standing with feet at (x, feet), seven pixels tall.
-void figure(Canvas& c, int x, int feet, int coat, bool lantern = false) {
+void figure(DemoPicture& c, int x, int feet, int coat, bool lantern = false) {
   const int shadow = coat > 7 ? coat - 8 : DarkGrey;
   rect(c, x, feet - 8, x + 1, feet - 8, Black);  // the hat
   c.plot(x, feet - 7, LightRed);
@@ -374,7 +374,7 @@ void figure(Canvas& c, int x, int feet, int coat, bool lantern = false) {
 
 // A fishing boat on the water at `water`, bow to the left or the right;
 // scale 1 or 2.
-void boat(Canvas& c, int x, int water, bool bowLeft, int scale, bool lights) {
+void boat(DemoPicture& c, int x, int water, bool bowLeft, int scale, bool lights) {
   const int length = 14 * scale, depth = 3 * scale;
   for (int px = x; px <= x + length; ++px) {
     const double t = (px - x) / double(length), bow = bowLeft ? 1 - t : t;  // 1 at the bow
@@ -400,7 +400,7 @@ void boat(Canvas& c, int x, int water, bool bowLeft, int scale, bool lights) {
 
 // The beam of a lamp at (x, y) towards (tx, ty): shade over the cells it
 // crosses, denser near the lamp.
-void beam(Canvas& c, int x, int y, int tx, int ty, double spread) {
+void beam(DemoPicture& c, int x, int y, int tx, int ty, double spread) {
   const double dx = tx - x, dy = ty - y, length = std::sqrt(dx * dx + dy * dy);
   paintCells(1, 1, kPictureRows, kWidth, [&](int row, int col) {
     const double px = col - 0.5 - x, py = (row - 0.75) * 2 - y;
@@ -415,7 +415,7 @@ void beam(Canvas& c, int x, int y, int tx, int ty, double spread) {
 }
 
 // Black round a circle of view, with a rim.
-void spyglass(Canvas& c, double cx, double cy, double r) {
+void spyglass(DemoPicture& c, double cx, double cy, double r) {
   paint(c, 0, 0, kWidth - 1, kBottom, [&](int x, int y) -> int {
     const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
     if (d < r) return kNone;
@@ -426,7 +426,7 @@ void spyglass(Canvas& c, double cx, double cy, double r) {
 }
 
 // Sand or shingle from the line `edge(x)` down: pebbles of grey and brown.
-void shingle(Canvas& c, const std::function<double(int)>& edge, int seed) {
+void shingle(DemoPicture& c, const std::function<double(int)>& edge, int seed) {
   paint(c, 0, 0, kWidth - 1, kBottom, [&](int x, int y) -> int {
     if (y < edge(x)) return kNone;
     const double r = random01(x, y, seed);
@@ -438,7 +438,7 @@ void shingle(Canvas& c, const std::function<double(int)>& edge, int seed) {
 }
 
 // A bottle lying along y from x, `length` long.
-void bottle(Canvas& c, int x, int y, int length) {
+void bottle(DemoPicture& c, int x, int y, int length) {
   rect(c, x, y - 1, x + length, y, Green);
   rect(c, x, y - 1, x + length, y - 1, LightGreen);
   rect(c, x + length + 1, y - 1, x + length + 3, y - 1, Green);
@@ -449,7 +449,7 @@ void bottle(Canvas& c, int x, int y, int length) {
 // ---- More scenes ----
 
 // L11: the lamp room: the great lens, dark, and the storm through the glass.
-void lampRoom(Canvas& c) {
+void lampRoom(DemoPicture& c) {
   stormSky(c, 10, 17);
   sea(c, 20, 5);
   // The Teeth and a boat's light far out.
@@ -492,7 +492,7 @@ void lampRoom(Canvas& c) {
 }
 
 // L111: the lamp lit, its beam on the sea, the boat turning from the rocks.
-void lightOnTheWater(Canvas& c) {
+void lightOnTheWater(DemoPicture& c) {
   stormSky(c, 12, 23, -0.1);
   sea(c, 24, 2);
   auto ground = [](int x) -> double {
@@ -520,7 +520,7 @@ void lightOnTheWater(Canvas& c) {
 }
 
 // L112: the boat in the telescope, the keeper on her deck with a lantern.
-void telescope(Canvas& c) {
+void telescope(DemoPicture& c) {
   stormSky(c, 9, 29, 0.1);
   sea(c, 18, 3);
   boat(c, 25, 29, true, 2, false);
@@ -540,7 +540,7 @@ void telescope(Canvas& c) {
 }
 
 // L1121: the MARY ANN on the sand, the keeper climbing down.
-void beachLanding(Canvas& c) {
+void beachLanding(DemoPicture& c) {
   stormSky(c, 11, 37, -0.05);
   sea(c, 22, 7);
   shingle(c, [](int x) { return 29 + std::sin(x / 7.0) * 1.2; }, 3);
@@ -554,7 +554,7 @@ void beachLanding(Canvas& c) {
 }
 
 // L12: the cellar: barrels, nets, empty cans, the trapdoor shut above.
-void cellar(Canvas& c) {
+void cellar(DemoPicture& c) {
   stoneWall(c, 1, 16, 14, 41);
   paintCells(17, 1, kPictureRows, kWidth, [&](int row, int col) {
     shade(c, row, col, random01(col, row, 42) > 0.8 ? 2 : 1, row == 17 ? Brown : DarkGrey, Black);
@@ -594,7 +594,7 @@ void cellar(Canvas& c) {
 }
 
 // L2: the path along the cliff, the rope at its stake, the chapel ahead.
-void cliffPath(Canvas& c) {
+void cliffPath(DemoPicture& c) {
   stormSky(c, 9, 43);
   sea(c, 17, 8, 0, 79);
   auto edge = [](int y) { return 46 - (y - 16) * 1.5; };  // the cliff's edge, x at y
@@ -630,7 +630,7 @@ void cliffPath(Canvas& c) {
 }
 
 // L21: on the ledge, halfway down: the rope, the gull's nest, the storm.
-void ledge(Canvas& c) {
+void ledge(DemoPicture& c) {
   stormSky(c, 12, 59, 0.0, {3, 8, 10});
   sea(c, 24, 9, 0, 44);
   lightning(c, 8, 1, 22, 5);
@@ -657,7 +657,7 @@ void ledge(Canvas& c) {
 }
 
 // L22: the roofless chapel, its bell ringing by itself.
-void chapel(Canvas& c) {
+void chapel(DemoPicture& c) {
   stormSky(c, 16, 67);
   paint(c, 0, 30, 79, kBottom, [](int x, int y) -> int { return grass(x, y, 71); });
   // The walls: a gable with its bell-cote, an arched window, the porch.
@@ -686,7 +686,7 @@ void chapel(Canvas& c) {
 }
 
 // L3: the beach, waves on the shingle, a bottle glinting in the weed.
-void beach(Canvas& c) {
+void beach(DemoPicture& c) {
   stormSky(c, 8, 79);
   sea(c, 16, 11);
   auto edge = [](int x) { return 23 + std::sin(x / 9.0) * 1.5 + std::sin(x / 4.0) * 0.5; };
@@ -721,7 +721,7 @@ void beach(Canvas& c) {
 }
 
 // L31: the map from the bottle.
-void map(Canvas& c) {
+void map(DemoPicture& c) {
   paintCells(1, 1, kPictureRows, kWidth, [&](int row, int col) {
     const double n = random01(col, row, 91);
     c.put(row, col, n > 0.5 ? kMedium : kLight, attr(Brown, Black));
@@ -760,7 +760,7 @@ void map(Canvas& c) {
 }
 
 // L311: six cans of oil at the foot of the tower, the light above.
-void spareOil(Canvas& c) {
+void spareOil(DemoPicture& c) {
   stormSky(c, kPictureRows, 97, -0.1);
   beam(c, 20, -8, 79, 10, 0.05);
   beam(c, 20, -8, 0, 2, 0.05);
@@ -791,7 +791,7 @@ void spareOil(Canvas& c) {
 }
 
 // L312: the bottle bobbing away, home along the beach in the first rain.
-void backToTheSea(Canvas& c) {
+void backToTheSea(DemoPicture& c) {
   stormSky(c, 11, 101);
   sea(c, 22, 13);
   shingle(c, [](int x) { return 31 - x * 0.06; }, 9);

@@ -3,14 +3,14 @@
 #pragma once
 #include <string>
 
-#include "demo/Picture.h"
+#include "demo/DemoPicture.h"
 
 namespace gq::demo {
 
 inline constexpr int kPictureRows = 19;                 // rows 1 to 19
 inline constexpr int kPictureHeight = 2 * kPictureRows;  // in pixels
 
-using Scene = void (*)(Canvas&);
+using Scene = void (*)(DemoPicture&);
 
 // The scene of that name, or nullptr.
 Scene findScene(const std::string& name);

@@ -15,7 +15,7 @@ constexpr std::uint8_t kEndOfFile = 0x1A;
 constexpr int kMaxParameter = 65535;
 
 // The colours and looks SGR sets.
-struct Pen {
+struct SgrState {
   int fg = 7, bg = 0;  // CGA colours 0..15
   bool bold = false, blink = false, brightBackground = false, reverse = false, conceal = false;
 
@@ -76,7 +76,7 @@ class Interpreter {
     const std::uint8_t code = glyph_.value_or(b);
     glyph_.reset();
     absorb_ = Absorb::None;
-    canvas_.put(row_, column_, pen_.cell(code));
+    canvas_.put(row_, column_, sgr_.cell(code));
     if (column_ < width_) {
       ++column_;
     } else if (wrap_) {
@@ -220,7 +220,7 @@ class Interpreter {
       case 'f': move(s.count(0), s.count(1)); break;
       case 'J': eraseScreen(s.at(0, 0)); break;
       case 'K': eraseLine(s.at(0, 0)); break;
-      case 'X': canvas_.fill(row_, column_, column_ + s.count() - 1, pen_.cell(' ')); break;
+      case 'X': canvas_.fill(row_, column_, column_ + s.count() - 1, sgr_.cell(' ')); break;
       case 'm': graphicRendition(s.params); break;
       case 's': saved_ = {row_, column_}; break;
       case 'u': restore(); break;
@@ -255,7 +255,7 @@ class Interpreter {
   // The screen is 25 rows: below the cursor it reaches row 25 at most, above
   // it the 24 rows before.
   void eraseScreen(int how) {
-    const Cell blank = pen_.cell(' ');
+    const Cell blank = sgr_.cell(' ');
     if (how == 2 || how == 3) {
       // ANSI.SYS clears and goes home.
       canvas_.clear();
@@ -272,7 +272,7 @@ class Interpreter {
   }
 
   void eraseLine(int how) {
-    const Cell blank = pen_.cell(' ');
+    const Cell blank = sgr_.cell(' ');
     if (how == 0) canvas_.fill(row_, column_, width_, blank);
     else if (how == 1) canvas_.fill(row_, 1, column_, blank);
     else if (how == 2) canvas_.fill(row_, 1, width_, blank);
@@ -281,22 +281,22 @@ class Interpreter {
   void graphicRendition(const std::vector<int>& params) {
     for (std::size_t i = 0; i < params.size(); ++i) {
       const int p = std::max(0, params[i]);
-      if (p == 0) pen_ = Pen{};
-      else if (p == 1) pen_.bold = true;
-      else if (p == 5 || p == 6) (ice_ ? pen_.brightBackground : pen_.blink) = true;
-      else if (p == 7) pen_.reverse = true;
-      else if (p == 8) pen_.conceal = true;
-      else if (p == 21 || p == 22) pen_.bold = false;
-      else if (p == 25) pen_.blink = pen_.brightBackground = false;
-      else if (p == 27) pen_.reverse = false;
-      else if (p == 28) pen_.conceal = false;
-      else if (p >= 30 && p <= 37) pen_.fg = platform::ansiIndex(p - 30);
-      else if (p == 39) pen_.fg = 7;
-      else if (p >= 40 && p <= 47) pen_.bg = platform::ansiIndex(p - 40);
-      else if (p == 49) pen_.bg = 0;
-      else if (p >= 90 && p <= 97) pen_.fg = platform::ansiIndex(p - 90) + 8;
-      else if (p >= 100 && p <= 107) pen_.bg = platform::ansiIndex(p - 100) + 8;
-      else if (p == 38 || p == 48) i += extendedColour(params, i, p == 38 ? pen_.fg : pen_.bg);
+      if (p == 0) sgr_ = SgrState{};
+      else if (p == 1) sgr_.bold = true;
+      else if (p == 5 || p == 6) (ice_ ? sgr_.brightBackground : sgr_.blink) = true;
+      else if (p == 7) sgr_.reverse = true;
+      else if (p == 8) sgr_.conceal = true;
+      else if (p == 21 || p == 22) sgr_.bold = false;
+      else if (p == 25) sgr_.blink = sgr_.brightBackground = false;
+      else if (p == 27) sgr_.reverse = false;
+      else if (p == 28) sgr_.conceal = false;
+      else if (p >= 30 && p <= 37) sgr_.fg = platform::ansiIndex(p - 30);
+      else if (p == 39) sgr_.fg = 7;
+      else if (p >= 40 && p <= 47) sgr_.bg = platform::ansiIndex(p - 40);
+      else if (p == 49) sgr_.bg = 0;
+      else if (p >= 90 && p <= 97) sgr_.fg = platform::ansiIndex(p - 90) + 8;
+      else if (p >= 100 && p <= 107) sgr_.bg = platform::ansiIndex(p - 100) + 8;
+      else if (p == 38 || p == 48) i += extendedColour(params, i, p == 38 ? sgr_.fg : sgr_.bg);
     }
   }
 
@@ -326,7 +326,7 @@ class Interpreter {
   void trueColour(const Sequence& s) {
     if (s.params.size() != 4 || s.at(0, 9) > 1) return unknown(s.text);
     auto part = [&](std::size_t k) { return static_cast<std::uint32_t>(std::clamp(s.at(k, 0), 0, 255)); };
-    setRgb(s.at(0, 0) == 1 ? pen_.fg : pen_.bg, part(1) << 16 | part(2) << 8 | part(3));
+    setRgb(s.at(0, 0) == 1 ? sgr_.fg : sgr_.bg, part(1) << 16 | part(2) << 8 | part(3));
   }
 
   // BBS music: ESC [ M (or N), notes, and the byte 0Eh.
@@ -381,7 +381,7 @@ class Interpreter {
   bool wrap_ = true;
   int row_ = 1, column_ = 1;
   Absorb absorb_ = Absorb::None;
-  Pen pen_;
+  SgrState sgr_;
   std::optional<std::pair<int, int>> saved_;
   std::optional<std::uint8_t> glyph_;
   int unknownCount_ = 0, broken_ = 0, music_ = 0, approximated_ = 0, longLines_ = 0;

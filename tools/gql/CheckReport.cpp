@@ -70,9 +70,9 @@ std::string checkReport(const StoryWalk& walk, bool utf8) {
     for (const std::string& fault : page.look.faults) out += "  " + name + ": shown wrongly: " + fault + "\n";
     for (const std::string& remark : page.look.remarks) out += "  " + name + ": " + remark + "\n";
   }
-  for (const StrayFile& stray : walk.orphans) out += "  " + shown(stray.hostName) + ": " + stray.why + "\n";
+  for (const StrayFile& stray : walk.orphans) out += "  " + printableText(stray.hostName) + ": " + stray.why + "\n";
   for (const StrayFile& stray : walk.neverOpened)
-    out += "  " + shown(stray.hostName) + ": never opened: " + stray.why + "\n";
+    out += "  " + printableText(stray.hostName) + ": never opened: " + stray.why + "\n";
   if (!walk.pagesLookedFor) out += "  the pages lie outside the story folder: files no path reaches were not looked for\n";
 
   if (walk.readable()) out += story + ": can be read from its first page\n";

@@ -53,7 +53,9 @@ struct Context {
     return kUsage;
   }
   // One line on standard error, naming the file.
-  void say(const std::string& file, const std::string& text) const { err << "gql: " << shown(file) << ": " << text << "\n"; }
+  void say(const std::string& file, const std::string& text) const {
+    err << "gql: " << printableText(file) << ": " << text << "\n";
+  }
 };
 
 // Art is small: past this a file is no art, and it is not read on.
@@ -307,7 +309,7 @@ int show(const Context& c, const std::vector<std::string>& rest) {
     if (a.has("--raw")) {
       c.out << pageAsAnsi(cells, name, today());
     } else {
-      if (a.positional.size() > 1) c.out << shown(file) << ":\n";
+      if (a.positional.size() > 1) c.out << printableText(file) << ":\n";
       c.out << pageForTerminal(cells, c.style.colours, c.style.utf8);
     }
   }
@@ -348,7 +350,7 @@ int exportCommand(const Context& c, const std::vector<std::string>& rest) {
           pages.push_back({page.key.str(), pageFileBytes(services.runTime, ByteString(page.fileName))});
       if (pages.empty()) return c.say(a.positional[0], "no page of the story can be shown"), kFailed;
       result = pictures::exportSheet(pages, out, options);
-      c.out << shown(out.string()) << ": " << pages.size() << " pages\n";
+      c.out << printableText(out.string()) << ": " << pages.size() << " pages\n";
     } else {
       std::string bytes, why;
       if (!readWhole(a.positional[0], bytes, why, kLargestPageRead, true)) return c.say(a.positional[0], why), kFailed;
@@ -372,7 +374,7 @@ int siteCommand(const Context& c, const std::vector<std::string>& rest) {
   SiteOptions options;
   if (const std::string* scale = a.value("--scale"))
     if (!parseNumber(*scale, 1, 16, options.scale)) return c.usage(kSiteHelp, "--scale takes 1 to 16");
-  if (const std::string* title = a.value("--title")) options.title = shown(*title);
+  if (const std::string* title = a.value("--title")) options.title = printableText(*title);
   const std::string& source = a.positional[0];
   std::error_code error;
   fs::path folder = source;
@@ -387,12 +389,12 @@ int siteCommand(const Context& c, const std::vector<std::string>& rest) {
   try {
     const SiteSummary summary = writeSite(folder, story, a.positional[1], options);
     for (const std::string& note : summary.notes) c.err << "gql: " << note << "\n";
-    c.out << shown(a.positional[1]) << ": " << summary.stories << (summary.stories == 1 ? " story, " : " stories, ")
+    c.out << printableText(a.positional[1]) << ": " << summary.stories << (summary.stories == 1 ? " story, " : " stories, ")
           << summary.pages << " pages\n";
   } catch (const SiteError& e) {
-    return c.err << "gql site: " << shown(e.what()) << "\n", kFailed;
+    return c.err << "gql site: " << printableText(e.what()) << "\n", kFailed;
   } catch (const pictures::ExportError& e) {
-    return c.err << "gql site: " << shown(e.what()) << "\n", kFailed;
+    return c.err << "gql site: " << printableText(e.what()) << "\n", kFailed;
   }
   return kDone;
 }
@@ -410,8 +412,8 @@ int newStoryCommand(const Context& c, const std::vector<std::string>& rest) {
   const NewStoryResult result = newStory(request);
   for (const std::string& warning : result.warnings) c.err << "gql: " << warning << "\n";
   if (!result.written) return c.err << "gql: " << result.problem << "\n", kFailed;
-  c.out << shown(request.story) << ": story started; its first page is " << platform::glyphText(result.firstPage, c.style.utf8)
-        << "\n";
+  c.out << printableText(request.story) << ": story started; its first page is "
+        << platform::glyphText(result.firstPage, c.style.utf8) << "\n";
   return kDone;
 }
 
@@ -431,7 +433,7 @@ int runGql(const std::vector<std::string>& arguments, std::ostream& out, std::os
   if (command == "show") return show(c, rest);
   if (command == "export") return exportCommand(c, rest);
   if (command == "site") return siteCommand(c, rest);
-  err << "gql: no command \"" << shown(command) << "\" (" << kGqlHelp.usage << ")\n";
+  err << "gql: no command \"" << printableText(command) << "\" (" << kGqlHelp.usage << ")\n";
   return kUsage;
 }
 

@@ -32,6 +32,6 @@ bool isUtf8Text(std::string_view bytes) {
   return false;
 }
 
-std::string shown(std::string_view text) { return app::printable(text); }
+std::string printableText(std::string_view text) { return app::printable(text); }
 
 }  // namespace gq::gql

@@ -18,6 +18,6 @@ bool isUtf8Text(std::string_view bytes);
 
 // Text from a file or the command line for a message: what is no printable
 // UTF-8 shows as "?".
-std::string shown(std::string_view text);
+std::string printableText(std::string_view text);
 
 }  // namespace gq::gql

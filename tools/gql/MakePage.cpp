@@ -82,7 +82,7 @@ MadePage makePage(std::string_view fileName, std::string_view bytes, const MakeO
   made.kind = chooseKind(fileName, bytes, split, options, notes);
   const std::optional<Sauce>& sauce = split.sauce;
   if (sauce && sauce->otherFont() && made.kind != ArtKind::XBin)
-    notes.add("drawn for the font \"" + shown(sauce->font) + "\": the page shows the code page 437 glyphs");
+    notes.add("drawn for the font \"" + printableText(sauce->font) + "\": the page shows the code page 437 glyphs");
   const bool ice = sauce && sauce->iceColours();
   const int sauceWidth = sauce ? sauce->width() : 0;
   const int width = options.width > 0 ? options.width : sauceWidth > 0 ? sauceWidth : 80;

@@ -57,9 +57,9 @@ std::optional<std::string> storyNameProblem(const std::string& name) {
 NewStoryResult newStory(const NewStoryRequest& request) {
   NewStoryResult result;
   auto [folder, given] = splitStory(request.story);
-  const std::string shownName = shown(request.story);
+  const std::string printableName = printableText(request.story);
   auto refuse = [&](const std::string& why) {
-    result.problem = shownName + ": " + why;
+    result.problem = printableName + ": " + why;
     return result;
   };
   const std::optional<std::string> name = platform::cp437OfUtf8(given);
@@ -67,7 +67,7 @@ NewStoryResult newStory(const NewStoryRequest& request) {
   if (const auto why = storyNameProblem(*name)) return refuse(*why);
 
   ViewerServices services(folder);
-  if (!services.host.opened()) return refuse("cannot open the folder " + shown(folder.string()));
+  if (!services.host.opened()) return refuse("cannot open the folder " + printableText(folder.string()));
   const ByteString descriptor = descriptorFileName(ByteString(*name));
   try {
     const QualifiedName qualified = services.runTime.files.qualifyFileName(descriptor, std::nullopt);
@@ -95,7 +95,7 @@ NewStoryResult newStory(const NewStoryRequest& request) {
                   std::to_string(error.number()) + ")");
   }
   if (suffix->find('.') == std::string::npos)
-    result.warnings.push_back(shownName + ": the suffix has no dot, so the viewer adds .BAS: the first page is " +
+    result.warnings.push_back(printableName + ": the suffix has no dot, so the viewer adds .BAS: the first page is " +
                               platform::glyphText(result.firstPage));
 
   // Every host file the viewer would take for this descriptor.
@@ -105,16 +105,17 @@ NewStoryResult newStory(const NewStoryRequest& request) {
     if (platform::systemNameOf(entry.path().filename().string()) == platform::upperAscii(descriptor.str()))
       existing.push_back(entry.path());
   if (!existing.empty() && !request.force)
-    return refuse("the story is there already (" + shown(existing.front().filename().string()) +
+    return refuse("the story is there already (" + printableText(existing.front().filename().string()) +
                   "); --force replaces it");
   for (const auto& old : existing)
-    if (!std::filesystem::remove(old, error)) return refuse("cannot remove " + shown(old.string()) + ": " + error.message());
+    if (!std::filesystem::remove(old, error))
+      return refuse("cannot remove " + printableText(old.string()) + ": " + error.message());
 
   const std::filesystem::path file = folder / descriptor.str();
   {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << *letter << "\r\n" << *suffix << "\r\n";
-    if (!out.flush()) return refuse("cannot write " + shown(file.string()));
+    if (!out.flush()) return refuse("cannot write " + printableText(file.string()));
   }
   // Read back as the viewer reads it.
   ViewerServices reader(folder);

@@ -217,7 +217,7 @@ StoryWalk walkStory(const std::filesystem::path& folder, const ByteString& story
 std::vector<ByteString> storiesOf(const std::filesystem::path& folder) {
   platform::PosixFiles host(folder.string());
   std::vector<ByteString> stories;
-  platform::HostResult<std::vector<platform::DirectoryEntry>> listed = host.listDirectory(kRoot);
+  platform::HostResult<std::vector<platform::DirectoryEntry>> listed = host.readDirectory(kRoot);
   if (auto* entries = std::get_if<std::vector<platform::DirectoryEntry>>(&listed)) {
     const std::string pattern = joinStrings("*.", repeatChar(1, 255)).str();
     for (const platform::DirectoryEntry& entry : *entries)

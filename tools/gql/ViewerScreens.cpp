@@ -34,8 +34,8 @@ class FixedSpaceFiles : public platform::HostFiles {
   }
   platform::HostStatus close(platform::FileHandle handle) override { return files_.close(handle); }
   bool isCharacterDevice(platform::FileHandle handle) const override { return files_.isCharacterDevice(handle); }
-  platform::HostResult<std::vector<platform::DirectoryEntry>> listDirectory(std::string_view directory) override {
-    return files_.listDirectory(directory);
+  platform::HostResult<std::vector<platform::DirectoryEntry>> readDirectory(std::string_view directory) override {
+    return files_.readDirectory(directory);
   }
   std::uint64_t freeSpace(char) const override { return std::numeric_limits<std::int32_t>::max(); }
 

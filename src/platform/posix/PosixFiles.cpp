@@ -151,7 +151,7 @@ bool PosixFiles::isCharacterDevice(FileHandle handle) const {
   return ::fstat(handle, &st) == 0 && S_ISCHR(st.st_mode);
 }
 
-HostResult<std::vector<DirectoryEntry>> PosixFiles::listDirectory(std::string_view qualifiedDirectory) {
+HostResult<std::vector<DirectoryEntry>> PosixFiles::readDirectory(std::string_view qualifiedDirectory) {
   ParsedName parsed = parse(qualifiedDirectory);
   if (parsed.drive != 'C' || rootFd_ < 0) return FileFailure::NoSuchDrive;
   HostResult<int> dirResult = openFolder(parsed.components, parsed.components.size());

@@ -22,7 +22,7 @@ class PosixFiles : public HostFiles {
   HostResult<std::size_t> read(FileHandle handle, std::uint8_t* into, std::size_t size) override;
   HostStatus close(FileHandle handle) override;
   bool isCharacterDevice(FileHandle handle) const override;
-  HostResult<std::vector<DirectoryEntry>> listDirectory(std::string_view qualifiedDirectory) override;
+  HostResult<std::vector<DirectoryEntry>> readDirectory(std::string_view qualifiedDirectory) override;
   std::uint64_t freeSpace(char drive) const override;
 
   // Whether the start directory could be opened, and the errno when not.

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "platform/EndRequest.h"
+#include "platform/Signals.h"
 
 namespace gq::platform {
 

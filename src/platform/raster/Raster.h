@@ -10,9 +10,8 @@
 
 namespace gq::platform {
 
-// The PC's rates: blinking text shows and hides every 16 frames at 60 Hz,
-// the cursor every 8.
-inline constexpr auto kBlinkHalfPeriod = std::chrono::milliseconds(267);
+// The cursor shows and hides every 8 frames at 60 Hz (blinking text every 16:
+// kBlinkHalfPeriod).
 inline constexpr auto kCursorHalfPeriod = std::chrono::milliseconds(133);
 
 bool hasBlinkingCells(VisibleCells cells);

@@ -16,20 +16,18 @@
 #include <string>
 #include <vector>
 
-#include "platform/EndRequest.h"
+#include "platform/Cells.h"
 #include "platform/Glyphs.h"
 #include "platform/ScanCodes.h"
+#include "platform/Signals.h"
 #include "platform/terminal/Capabilities.h"
 #include "platform/terminal/KeyMap.h"
-#include "platform/terminal/CrashReset.h"
 #include "platform/terminal/CsiKeys.h"
-#include "platform/terminal/Suspends.h"
 #include "platform/terminal/TerminalQuery.h"
 
 namespace gq::platform {
 namespace {
 
-constexpr auto kBlinkHalfPeriod = std::chrono::milliseconds(267);
 constexpr int kFirstOwnKeyCode = 0x5000;
 constexpr int kSequenceByteTimeoutMs = 10;
 constexpr std::size_t kLongestSequenceRead = 64;
@@ -75,24 +73,10 @@ std::vector<Sequence> xtermSequences() {
   return out;
 }
 
-// Holds back a resize, a suspend and the signals that end the program for as
-// long as it lives, so that none comes unseen between a look at the state and
-// a poll that lets them in.
-struct HeldSignals {
-  HeldSignals() {
-    sigset_t held;
-    sigemptyset(&held);
-    sigaddset(&held, SIGWINCH);
-    sigaddset(&held, SIGTSTP);
-    for (int signal : endSignals()) sigaddset(&held, signal);
-    sigprocmask(SIG_BLOCK, &held, &duringPoll);
-  }
-  ~HeldSignals() { sigprocmask(SIG_SETMASK, &duringPoll, nullptr); }
-  HeldSignals(const HeldSignals&) = delete;
-  HeldSignals& operator=(const HeldSignals&) = delete;
-
-  sigset_t duringPoll;  // the mask as it was
-};
+// What a crash writes: leave the alternate screen, plain colours, cursor shown
+// in the terminal's own shape, keypad back to normal.
+constexpr std::string_view kCrashReset = "\033[?1049l\033[m\033[?25h\033[0 q\033[?1l\033>";
+constexpr std::string_view kLinuxCrashReset = "\033[m\033[?25h\033[?0c\033[?1l\033>";
 
 // The terminal driver passes what is written as it is (no CR added before a
 // line feed): the display sends no line feeds, and the driver need not look
@@ -135,7 +119,8 @@ CursesTerminal::CursesTerminal(std::FILE* output, std::FILE* input) : output_(ou
   leaveok(stdscr, FALSE);
   sendOutputUnchanged(fileno(output_));
   setUpKeys();
-  if (haveModes) armCrashReset(fileno(output), fileno(input), savedModes, linuxConsole_);
+  if (haveModes)
+    armCrashReset(fileno(output), fileno(input), savedModes, linuxConsole_ ? kLinuxCrashReset : kCrashReset);
   // ncurses clears the screen once and draws nothing more: waiting for a key
   // then never redraws it.
   refresh();
@@ -143,7 +128,7 @@ CursesTerminal::CursesTerminal(std::FILE* output, std::FILE* input) : output_(ou
   display_ = std::make_unique<TerminalDisplay>(fileno(output_), readTerminfo(), colourMode(), utf8, linuxConsole_);
   nextBlink_ = std::chrono::steady_clock::now() + kBlinkHalfPeriod;
   display_->cleared(LINES, COLS);
-  watchSuspends();
+  takeOverSuspends();
   askTerminal(term && std::strncmp(term, "xterm", 5) == 0);
 }
 
@@ -360,7 +345,7 @@ void CursesTerminal::waitForKey(std::optional<int> orReadable) {
       timeout.tv_sec = static_cast<time_t>(ns / 1000000000);
       timeout.tv_nsec = static_cast<long>(ns % 1000000000);
     }
-    const int ready = ppoll(watched, 2, blink ? &timeout : nullptr, &held.duringPoll);
+    const int ready = ppoll(watched, 2, blink ? &timeout : nullptr, &held.duringWait);
     if (ready <= 0) continue;
     if (watched[1].revents != 0) return;
     hungUp = (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
@@ -380,7 +365,7 @@ void CursesTerminal::restore() {
   disarmCrashReset();
   display_->leave();
   keyboard_.switchOff();
-  stopWatchingSuspends();
+  giveBackSuspends();
   endwin();
   delscreen(screen_);
   screen_ = nullptr;

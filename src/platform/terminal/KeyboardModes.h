@@ -12,9 +12,9 @@ struct ModeSwitch {
 };
 
 // The key reporting the terminal is switched into for the run. It is
-// switched off on every way out: at the end, before a suspend (and on again
-// at the resume, after ncurses has drawn the screen again) and by the crash
-// reset. One terminal a process.
+// switched off on every way out: here at the end; before a suspend (and on
+// again at the resume) and by the crash reset through the signal handlers of
+// platform/Signals, which it tells what to send. One terminal a process.
 class KeyboardModes {
  public:
   KeyboardModes() = default;
@@ -32,6 +32,7 @@ class KeyboardModes {
  private:
   bool on_ = false;
   std::FILE* output_ = nullptr;
+  ModeSwitch modes_;
 };
 
 }  // namespace gq::platform

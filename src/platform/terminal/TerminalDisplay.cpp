@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/EndRequest.h"
+#include "platform/Signals.h"
 
 namespace gq::platform {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/EndRequest.h"
+#include "platform/Signals.h"
 #include "platform/Palette.h"
 #include "platform/window/Letterbox.h"
 #include "platform/window/SdlKeys.h"

@@ -1,14 +1,14 @@
 #pragma once
+#include "platform/Terminal.h"
 #include "runtime/console/OutputSink.h"
+#include "runtime/console/ScreenCells.h"
 
 namespace gq {
 
-class Console;
-
-// Text output into the console's display cells at the logical cursor.
+// Text output into the display cells at the logical cursor.
 class DisplaySink : public OutputSink {
  public:
-  explicit DisplaySink(Console& console) : console_(console) {}
+  DisplaySink(ScreenCells& cells, platform::Terminal& terminal) : cells_(cells), terminal_(terminal) {}
 
   void putChar(std::uint8_t c) override;
   void putGlyph(std::uint8_t c) override;
@@ -20,7 +20,8 @@ class DisplaySink : public OutputSink {
   void putRun(const ByteString& s) override;
 
  private:
-  Console& console_;
+  ScreenCells& cells_;
+  platform::Terminal& terminal_;
 };
 
 }  // namespace gq

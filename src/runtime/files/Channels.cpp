@@ -1,6 +1,6 @@
 #include "runtime/files/Channels.h"
 
-#include "platform/EndRequest.h"
+#include "platform/Signals.h"
 #include "runtime/errors/ErrorNumbers.h"
 #include "runtime/errors/ProgramEnd.h"
 #include "runtime/errors/RuntimeError.h"
@@ -132,7 +132,7 @@ bool ChannelService::refill(Channel& channel) {
 
 std::optional<std::uint8_t> ChannelService::readKeyboardChar(Channel& channel) {
   if (channel.bufferPosition == channel.bufferCount) {
-    const ByteString key = console_.nextKey().text();
+    const ByteString key = keyboard_.nextKey().text();
     for (std::size_t i = 0; i < key.size(); ++i) channel.buffer[i] = key[i];
     channel.bufferCount = key.size();
     channel.bufferPosition = 0;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/console/Console.h"
+#include "runtime/console/Keyboard.h"
 #include "runtime/files/FileNames.h"
 #include "runtime/strings/ByteString.h"
 
@@ -37,7 +37,7 @@ class ChannelService {
   static constexpr int kDefaultRecordLength = -1;
   static constexpr std::uint8_t kEndOfFileByte = 0x1A;
 
-  ChannelService(FileService& files, Console& console) : files_(files), console_(console) {}
+  ChannelService(FileService& files, Keyboard& keyboard) : files_(files), keyboard_(keyboard) {}
   ~ChannelService();
   ChannelService(const ChannelService&) = delete;
   ChannelService& operator=(const ChannelService&) = delete;
@@ -70,7 +70,7 @@ class ChannelService {
                             const QualifiedName& name, int recordLength);
 
   FileService& files_;
-  Console& console_;
+  Keyboard& keyboard_;
   std::map<int, Channel> channels_;
 };
 

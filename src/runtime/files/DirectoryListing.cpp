@@ -86,7 +86,7 @@ void DirectoryLister::listDirectory(const ByteString& pattern) {
   const std::string wanted = name.substr(separator + 1);
 
   // 4. The search, subdirectories included, never hidden or system entries.
-  platform::HostResult<std::vector<platform::DirectoryEntry>> listed = files_.host().listDirectory(directory);
+  platform::HostResult<std::vector<platform::DirectoryEntry>> listed = files_.host().readDirectory(directory);
   if (auto* failure = std::get_if<platform::FileFailure>(&listed)) throw RuntimeError(searchFailureNumber(*failure));
   std::vector<platform::DirectoryEntry> matching;
   for (platform::DirectoryEntry& entry : std::get<std::vector<platform::DirectoryEntry>>(listed))

@@ -1,7 +1,7 @@
 #pragma once
 #include <string_view>
 
-#include "runtime/console/Console.h"
+#include "runtime/console/TextConsole.h"
 #include "runtime/files/FileNames.h"
 #include "runtime/strings/ByteString.h"
 
@@ -17,7 +17,7 @@ std::string listingCell(std::string_view name, std::uint8_t attributes);
 // Prints the entries of a directory that match a pattern, through the console.
 class DirectoryLister {
  public:
-  DirectoryLister(Console& console, FileService& files) : console_(console), files_(files) {}
+  DirectoryLister(TextConsole& console, FileService& files) : console_(console), files_(files) {}
 
   // Raises 64, 68, 53 or a device-level failure's number.
   void listDirectory(const ByteString& pattern);
@@ -25,7 +25,7 @@ class DirectoryLister {
  private:
   void print(std::string_view text);
 
-  Console& console_;
+  TextConsole& console_;
   FileService& files_;
 };
 

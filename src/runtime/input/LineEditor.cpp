@@ -44,12 +44,12 @@ ByteString LineEditor::editLine() {
   origin_ = linearOf(console_.cursorRow(), console_.cursorColumn());
   bool finished = false;
   while (!finished) {
-    if (!line_.pending.empty() && !console_.keyWaiting()) putInPending();
+    if (!line_.pending.empty() && !keyboard_.keyWaiting()) putInPending();
     console_.showCursor(line_.insertMode ? CursorShape::Insert : CursorShape::Normal);
-    platform::KeyEvent key = console_.nextKey(KeyRead::WithEvents);
+    platform::KeyEvent key = keyboard_.nextKey(KeyRead::WithEvents);
     console_.hideCursor();
     // A zero byte of redirected input is taken as a character of its own.
-    if (console_.inputRedirected() && key.text() == std::string_view("\0", 1))
+    if (keyboard_.inputRedirected() && key.text() == std::string_view("\0", 1))
       key = platform::KeyEvent::character(platform::kZeroByteCharacter);
     act(key, finished);
   }
@@ -91,7 +91,7 @@ void LineEditor::actOnCharacter(std::uint8_t code, bool& finished) {
     case 3:  // Ctrl-C, Ctrl-Break
       line_.insertMode = false;
       moveTo(length);
-      reportBreak(console_);
+      reportBreak(systemOutput_);
     case 7: case 12: case 30: case 31:
       console_.beep();
       return;

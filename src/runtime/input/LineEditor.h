@@ -3,7 +3,9 @@
 #include <string>
 
 #include "platform/Terminal.h"
-#include "runtime/console/Console.h"
+#include "runtime/console/Keyboard.h"
+#include "runtime/console/TextConsole.h"
+#include "runtime/errors/SystemOutput.h"
 #include "runtime/strings/ByteString.h"
 
 namespace gq {
@@ -19,10 +21,12 @@ struct EditLine {
   std::string pending;
 };
 
-// The line editor on the console: edits one line in place on the screen.
+// The line editor on the console: edits one line in place on the screen,
+// taking its keys from the keyboard; a Break is reported through the system output.
 class LineEditor {
  public:
-  explicit LineEditor(Console& console) : console_(console) {}
+  LineEditor(TextConsole& console, Keyboard& keyboard, SystemOutput& systemOutput)
+      : console_(console), keyboard_(keyboard), systemOutput_(systemOutput) {}
 
   // The finished text; raises 62 at the end of redirected input; a Break
   // ends the program.
@@ -51,7 +55,9 @@ class LineEditor {
   long linearOf(int row, int column) const;
   void noteScrolling(long expectedEnd);
 
-  Console& console_;
+  TextConsole& console_;
+  Keyboard& keyboard_;
+  SystemOutput& systemOutput_;
   EditLine line_;
   long origin_ = 0;  // the text's first cell as (row - 1) * width + (column - 1)
 };

@@ -10,7 +10,7 @@ namespace gq {
 namespace {
 
 // The answer's values, or none when a separator is wrong or an item fails.
-std::optional<std::vector<ItemValue>> split(Console& console, const ByteString& text,
+std::optional<std::vector<ItemValue>> split(TextConsole& console, const ByteString& text,
                                             const std::vector<ItemKind>& kinds) {
   std::vector<ItemValue> values;
   std::size_t position = 0;
@@ -33,9 +33,10 @@ std::optional<std::vector<ItemValue>> split(Console& console, const ByteString& 
 
 }  // namespace
 
-std::vector<ItemValue> promptedInput(Console& console, const ByteString& prompt, bool noQuestionMark,
-                                     bool noLineEnd, const std::vector<ItemKind>& kinds) {
-  LineEditor editor(console);
+std::vector<ItemValue> promptedInput(TextConsole& console, Keyboard& keyboard, SystemOutput& systemOutput,
+                                     const ByteString& prompt, bool noQuestionMark, bool noLineEnd,
+                                     const std::vector<ItemKind>& kinds) {
+  LineEditor editor(console, keyboard, systemOutput);
   for (;;) {
     console.putText(prompt.view());
     if (!noQuestionMark) console.putText("? ");

@@ -52,10 +52,10 @@ struct Rig {
   platform::PosixFiles host{folder().path().string()};
   RunTime runTime{terminal, streams, host};
   DisplayMemory& memory = runTime.memory;
-  Console& console = runTime.console;
+  TextConsole& console = runTime.console;
 };
 
-long linear(const Console& c) { return static_cast<long>(c.cursorRow() - 1) * 80 + (c.cursorColumn() - 1); }
+long linear(const TextConsole& c) { return static_cast<long>(c.cursorRow() - 1) * 80 + (c.cursorColumn() - 1); }
 
 // The text lies on the screen from the cell that is the cursor's place in it
 // less the cursor's position.
@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  LineEditor editor(rig.console);
+  LineEditor editor(rig.console, rig.runTime.keyboard, rig.runTime.systemOutput);
   bool started = false;
   rig.terminal.watch = [&] {
     const int r = rig.console.cursorRow(), c = rig.console.cursorColumn();

@@ -45,20 +45,27 @@ class WatchedTerminal : public platform::HeadlessTerminal {
   }
 };
 
-// The console, keeping a copy of what the system itself writes: the fatal
-// report, "*Break*" and the key wait's line, never the program's own text.
-class WatchedConsole : public Console {
+// The system output, keeping a copy of what the system itself writes: the
+// fatal report, "*Break*" and the key wait's line, never the program's own text.
+class WatchedSystemOutput : public SystemOutput {
  public:
-  using Console::Console;
+  explicit WatchedSystemOutput(SystemOutput& inner) : inner_(inner) {}
   void writeSystemChar(std::uint8_t c) override {
     systemText += static_cast<char>(c);
-    Console::writeSystemChar(c);
+    inner_.writeSystemChar(c);
   }
   void systemLineEnd() override {
     systemText += '\n';
-    Console::systemLineEnd();
+    inner_.systemLineEnd();
   }
+  bool streamsAreConsole() const override { return inner_.streamsAreConsole(); }
+  void shortPause() override { inner_.shortPause(); }
+  void discardTypeAhead() override { inner_.discardTypeAhead(); }
+  void takeAnyKey() override { inner_.takeAnyKey(); }
   std::string systemText;
+
+ private:
+  SystemOutput& inner_;
 };
 
 // Whether a fatal report's message is one of the listed errors'.
@@ -69,19 +76,11 @@ bool listedMessage(std::string_view message) {
          message == internalFailureText(InternalFailure::OutOfStackSpace);
 }
 
-// The run-time services as the program's composition root builds them, with
-// the watched console in place of the plain one.
+// The run-time services from the composition root, with the watched system
+// output in place of the plain one.
 struct Rig {
   Rig(const std::filesystem::path& folder, bool outputConsole, bool inputConsole)
-      : streams(makeStreams(outputConsole, inputConsole)),
-        host(folder.string()),
-        console(memory, terminal, streams),
-        files(host),
-        images(files, memory),
-        listing(console, files),
-        channels(files, console) {
-    endSteps.add([this] { channels.closeAllChannels(); });
-  }
+      : streams(makeStreams(outputConsole, inputConsole)), host(folder.string()) {}
   static platform::MemoryStreams makeStreams(bool outputConsole, bool inputConsole) {
     platform::MemoryStreams s;
     s.outputConsole = outputConsole;
@@ -91,14 +90,11 @@ struct Rig {
   WatchedTerminal terminal;
   platform::MemoryStreams streams;
   platform::PosixFiles host;
-  DisplayMemory memory;
-  WatchedConsole console;
-  FileService files;
-  ScreenImageLoader images;
-  DirectoryLister listing;
-  ChannelService channels;
-  EndSteps endSteps;
-  Services services{console, files, images, listing, channels, endSteps};
+  RunTime runTime{terminal, streams, host};
+  TextConsole& console = runTime.console;
+  WatchedSystemOutput systemOutput{runTime.systemOutput};
+  Services services{runTime.console, runTime.keyboard, systemOutput,
+                    runTime.files, runTime.images, runTime.listing, runTime.channels, runTime.endSteps};
 };
 
 bool controlCode(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
@@ -173,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   GQ_FUZZ_CHECK(!rig.terminal.cursor.visible, "the cursor is hidden at the end");
   GQ_FUZZ_CHECK(!rig.console.screen().keyLineShown, "the key line is off at the end");
   // A report line: the message, " in line ", the line and the module.
-  const std::string_view system = rig.console.systemText;
+  const std::string_view system = rig.systemOutput.systemText;
   for (std::size_t at = system.find(" in line "); at != std::string_view::npos; at = system.find(" in line ", at + 1)) {
     const std::size_t start = system.rfind('\n', at) + 1;
     GQ_FUZZ_CHECK(fuzz::listedMessage(system.substr(start, at - start)), "an error reported is one of the listed numbers");

@@ -28,10 +28,10 @@ TEST(MessageText, ListedAndUnlistedNumbers) {
 // Runs the report as the program end does: the report, then the key wait.
 void reportAndEnd(Rig& rig, const RuntimeError& error) {
   try {
-    reportFatalError(error, rig.console);
+    reportFatalError(error, rig.systemOutput);
   } catch (const ProgramEnd& end) {
     EXPECT_TRUE(end.keyWait);
-    keyWaitAfterReport(rig.console);
+    keyWaitAfterReport(rig.systemOutput);
     return;
   }
   ADD_FAILURE() << "the report did not end the program";
@@ -121,7 +121,7 @@ TEST(BreakReport, WrittenAtTheCursorAfterDiscardingTypeAhead) {
   rig.terminal.type("abc");
   bool ended = false;
   try {
-    reportBreak(rig.console);
+    reportBreak(rig.systemOutput);
   } catch (const ProgramEnd& end) {
     ended = end.keyWait;
   }

@@ -39,9 +39,9 @@ class FailingHost : public platform::PosixFiles {
   bool isCharacterDevice(platform::FileHandle handle) const override {
     return characterDevice || PosixFiles::isCharacterDevice(handle);
   }
-  platform::HostResult<std::vector<platform::DirectoryEntry>> listDirectory(std::string_view directory) override {
+  platform::HostResult<std::vector<platform::DirectoryEntry>> readDirectory(std::string_view directory) override {
     if (listFailure) return *listFailure;
-    return PosixFiles::listDirectory(directory);
+    return PosixFiles::readDirectory(directory);
   }
 
  private:

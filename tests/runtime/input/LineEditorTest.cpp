@@ -55,7 +55,7 @@ void runEditCases(const std::vector<EditCase>& cases, bool typingSpeed) {
     rig.console.locateCursor(6, 50);
     for (const KeyEvent& k : c.keys.events) rig.terminal.press(k);
     rig.terminal.press(kEnter);
-    LineEditor editor(rig.console);
+    LineEditor editor(rig.console, rig.keyboard, rig.systemOutput);
     const ByteString text = editor.editLine();
     EXPECT_EQ(text.str(), c.text);
     EXPECT_EQ(editor.line().cursor, c.cursor);
@@ -121,7 +121,7 @@ TEST(EditLine, ScreenAlwaysShowsTheText) {
       if (random() % 3 == 0) rig.terminal.press(editing[random() % std::size(editing)]);
       else rig.terminal.type(std::string(1, static_cast<char>("ab .,x9"[random() % 7])));
     }
-    LineEditor editor(rig.console);
+    LineEditor editor(rig.console, rig.keyboard, rig.systemOutput);
     EXPECT_EQ(errorOf([&] { editor.editLine(); }), err::InputPastEnd);
     const EditLine& line = editor.line();
     ASSERT_LE(line.text.size(), EditLine::kMaxLength);
@@ -167,7 +167,7 @@ TEST(EditLine, AnswerCrossingColumn80AndScrollingOnRow24) {
     std::string text;
     for (int i = 0; i < c.length; ++i) text += static_cast<char>('A' + i % 26);
     rig.terminal.type(text);
-    LineEditor editor(rig.console);
+    LineEditor editor(rig.console, rig.keyboard, rig.systemOutput);
     // The script has no Enter: its end ends the input.
     EXPECT_EQ(errorOf([&] { editor.editLine(); }), err::InputPastEnd);
     const std::string shown = rig.row(c.firstRow).substr(49) + rig.row(c.firstRow + 1 > 25 ? 25 : c.firstRow + 1);
@@ -191,7 +191,7 @@ TEST(EditLine, CursorStaysOnTheScreenWithOutputRedirected) {
     rig.terminal.type(std::string(200, 'x'));
     rig.terminal.press(kHome);
     rig.terminal.press(kEnd);
-    LineEditor editor(rig.console);
+    LineEditor editor(rig.console, rig.keyboard, rig.systemOutput);
     EXPECT_EQ(errorOf([&] { editor.editLine(); }), err::InputPastEnd);
     EXPECT_EQ(editor.line().text, std::string(200, 'x'));
     for (const platform::CursorState& at : rig.terminal.cursorsAtWaits) {
@@ -214,7 +214,7 @@ TEST(EditLine, CursorShownInItsShapeOnlyWhileAKeyIsAwaited) {
   Keys keys;
   keys.type("a").press(kIns).type("b").press(kEnter);
   for (const KeyEvent& k : keys.events) rig.terminal.press(k);
-  LineEditor editor(rig.console);
+  LineEditor editor(rig.console, rig.keyboard, rig.systemOutput);
   editor.editLine();
   const auto& at = rig.terminal.cursorsAtWaits;
   ASSERT_EQ(at.size(), 4u);
@@ -236,7 +236,7 @@ TEST(EditLine, CtrlTSwitchesTheKeyLine) {
   keys.type("abcd").press(kLeft, 2).press(kCtrlT).type("X").press(kCtrlT).press(kCtrlT);
   for (const KeyEvent& k : keys.events) rig.terminal.press(k);
   rig.terminal.press(kEnter);
-  const ByteString text = LineEditor(rig.console).editLine();
+  const ByteString text = LineEditor(rig.console, rig.keyboard, rig.systemOutput).editLine();
   // The key line is on, the text and the cursor where they were.
   EXPECT_TRUE(rig.console.screen().keyLineShown);
   EXPECT_EQ(rig.trimmedRow(25).substr(0, 2), "1 ");
@@ -261,7 +261,7 @@ TEST(EditLine, BreakWritesAfterTheTextAndEndsTheProgram) {
   for (const KeyEvent& k : keys.events) rig.terminal.press(k);
   bool keyWait = false;
   try {
-    LineEditor(rig.console).editLine();
+    LineEditor(rig.console, rig.keyboard, rig.systemOutput).editLine();
   } catch (const ProgramEnd& end) {
     keyWait = end.keyWait;
   }
@@ -275,7 +275,7 @@ TEST(EditLine, BreakKeyOfTheTerminalIsABreakToo) {
   rig.console.locateCursor(6, 50);
   rig.terminal.type("x");
   rig.terminal.press(KeyEvent::breakKey());
-  EXPECT_THROW(LineEditor(rig.console).editLine(), ProgramEnd);
+  EXPECT_THROW(LineEditor(rig.console, rig.keyboard, rig.systemOutput).editLine(), ProgramEnd);
   EXPECT_EQ(rig.row(6).substr(49, 8), "x*Break*");
 }
 
@@ -298,7 +298,7 @@ TEST(EditLine, RedirectedInputIsOneByteAKey) {
     Rig rig(true, false);
     rig.streams.input = c.input;
     rig.console.locateCursor(6, 50);
-    LineEditor editor(rig.console);
+    LineEditor editor(rig.console, rig.keyboard, rig.systemOutput);
     std::string text;
     EXPECT_EQ(errorOf([&] { text = editor.editLine().str(); }), c.error);
     if (c.error == 0) {
@@ -311,7 +311,7 @@ TEST(EditLine, RedirectedInputIsOneByteAKey) {
   Rig rig(true, false);
   rig.streams.input = "ab\x03zz";
   rig.console.locateCursor(6, 50);
-  EXPECT_THROW(LineEditor(rig.console).editLine(), ProgramEnd);
+  EXPECT_THROW(LineEditor(rig.console, rig.keyboard, rig.systemOutput).editLine(), ProgramEnd);
   EXPECT_EQ(rig.row(6).substr(49, 9), "ab*Break*");
 }
 

@@ -17,7 +17,7 @@ struct StoryPrompt {
     rig.console.printString("ROW SEVEN");
     rig.console.locateCursor(6, 30);
     rig.terminal.type(typed);
-    values = promptedInput(rig.console, "Enter Story to Run", false, false, kinds);
+    values = promptedInput(rig.console, rig.keyboard, rig.systemOutput, "Enter Story to Run", false, false, kinds);
   }
   Rig rig;
   std::vector<ItemValue> values;
@@ -82,7 +82,7 @@ TEST(PromptedInput, FlagsLeaveOutTheQuestionMarkAndTheLineEnd) {
   rig.console.clearScreen();
   rig.console.locateCursor(3, 1);
   rig.terminal.type("x\r");
-  promptedInput(rig.console, "Name", true, true, {ItemKind::Text});
+  promptedInput(rig.console, rig.keyboard, rig.systemOutput, "Name", true, true, {ItemKind::Text});
   EXPECT_EQ(rig.trimmedRow(3), "Namex");
   EXPECT_EQ(rig.console.cursorRow(), 3);
   EXPECT_EQ(rig.console.cursorColumn(), 6);  // where Enter found it
@@ -95,7 +95,7 @@ TEST(PromptedInput, EnterOnTheFirstRowOfATwoRowAnswer) {
   rig.terminal.type(std::string(40, 'a'));
   for (int i = 0; i < 35; ++i) rig.terminal.press(platform::KeyEvent::extended(platform::scan::Left));
   rig.terminal.type("\r");
-  std::vector<ItemValue> values = promptedInput(rig.console, "Enter Story to Run", false, false, {ItemKind::Text});
+  std::vector<ItemValue> values = promptedInput(rig.console, rig.keyboard, rig.systemOutput, "Enter Story to Run", false, false, {ItemKind::Text});
   EXPECT_EQ(textOf(values[0]), std::string(40, 'a'));
   // The line end starts from row 6: what follows begins on the answer's second row.
   EXPECT_EQ(rig.console.cursorRow(), 7);

@@ -1,9 +1,8 @@
-// The console's keyboard: the type-ahead of the terminal, or the bytes of
-// redirected standard input.
+#include "runtime/console/Keyboard.h"
+
 #include <utility>
 
 #include "platform/ScanCodes.h"
-#include "runtime/console/Console.h"
 #include "runtime/errors/ProgramEnd.h"
 
 namespace gq {
@@ -41,7 +40,10 @@ bool givenByReadKey(const KeyEvent& key) {
 
 }  // namespace
 
-std::optional<KeyEvent> Console::takeKey() {
+Keyboard::Keyboard(platform::Terminal& terminal, platform::Streams& streams, TextConsole& display)
+    : terminal_(terminal), streams_(streams), display_(display), stdinConsole_(streams.stdinIsConsole()) {}
+
+std::optional<KeyEvent> Keyboard::takeKey() {
   if (lookahead_) return std::exchange(lookahead_, std::nullopt);
   if (!stdinConsole_) {
     // The display's keyboard is not the input then: its keys are dropped,
@@ -58,20 +60,20 @@ std::optional<KeyEvent> Console::takeKey() {
   return std::nullopt;
 }
 
-KeyEvent Console::waitAndTakeKey() {
+KeyEvent Keyboard::waitAndTakeKey() {
   for (;;) {
     if (std::optional<KeyEvent> key = takeKey()) return *key;
-    present();
+    display_.present();
     terminal_.waitForKey(stdinConsole_ ? std::nullopt : streams_.inputDescriptor());
   }
 }
 
-bool Console::keyWaiting() {
+bool Keyboard::keyWaiting() {
   if (!lookahead_) lookahead_ = takeKey();
   return lookahead_.has_value();
 }
 
-ByteString Console::readKey() {
+ByteString Keyboard::readKey() {
   for (;;) {
     // Redirected input gives its next byte, however long it takes to come.
     std::optional<KeyEvent> key = stdinConsole_ ? takeKey() : waitAndTakeKey();
@@ -80,20 +82,20 @@ ByteString Console::readKey() {
   }
 }
 
-KeyEvent Console::nextKey(KeyRead read) {
+KeyEvent Keyboard::nextKey(KeyRead read) {
   for (;;) {
     const KeyEvent key = waitAndTakeKey();
     if (read == KeyRead::WithEvents || givenByReadKey(key)) return key;
   }
 }
 
-void Console::discardTypeAhead() {
+void Keyboard::discardTypeAhead() {
   if (!stdinConsole_) return;
   lookahead_.reset();
   terminal_.flushKeys();
 }
 
-void Console::takeAnyKey() {
+void Keyboard::takeAnyKey() {
   if (nextKey(KeyRead::WithEvents).isEndOfInput()) endProgram();
 }
 

@@ -19,9 +19,9 @@ constexpr std::uint8_t attr(int fg, int bg, std::uint8_t extra = 0) {
   return static_cast<std::uint8_t>(extra | (bg & 7) << 4 | (fg & 15));
 }
 
-class Canvas {
+class DemoPicture {
  public:
-  explicit Canvas(std::uint8_t a = attr(Grey, Black));
+  explicit DemoPicture(std::uint8_t a = attr(Grey, Black));
 
   // Cells, 1-based.
   void put(int row, int column, std::uint8_t ch, std::uint8_t a);
@@ -49,11 +49,11 @@ class Canvas {
 };
 
 // Pixel primitives; corners inclusive.
-void rect(Canvas& c, int x0, int y0, int x1, int y1, int colour);
-void line(Canvas& c, int x0, int y0, int x1, int y1, int colour);
-void disc(Canvas& c, double cx, double cy, double rx, double ry, int colour);
+void rect(DemoPicture& c, int x0, int y0, int x1, int y1, int colour);
+void line(DemoPicture& c, int x0, int y0, int x1, int y1, int colour);
+void disc(DemoPicture& c, double cx, double cy, double rx, double ry, int colour);
 // Every pixel of the box gets what the painter says (kNone leaves it).
-void paint(Canvas& c, int x0, int y0, int x1, int y1, const std::function<int(int x, int y)>& painter);
+void paint(DemoPicture& c, int x0, int y0, int x1, int y1, const std::function<int(int x, int y)>& painter);
 // A's share of an ordered mix of two colours, 0 to 16.
 int dither(int x, int y, int a, int b, int share);
 
@@ -61,7 +61,7 @@ int dither(int x, int y, int a, int b, int share);
 void paintCells(int row0, int col0, int row1, int col1,
                 const std::function<void(int row, int column)>& painter);
 // A shaded cell: level 0 (all bg) to 4 (all fg) with the shade glyphs.
-void shade(Canvas& c, int row, int column, int level, int fg, int bg, std::uint8_t extra = 0);
+void shade(DemoPicture& c, int row, int column, int level, int fg, int bg, std::uint8_t extra = 0);
 
 // Deterministic noise.
 std::uint32_t hash(int x, int y, int seed);

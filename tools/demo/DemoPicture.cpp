@@ -1,4 +1,4 @@
-#include "demo/Picture.h"
+#include "demo/DemoPicture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,39 +22,39 @@ int dark(int colour) { return colour & 7; }
 
 }  // namespace
 
-Canvas::Canvas(std::uint8_t a) : cells_(gq::kScreenBytes) { fill(1, 1, kColumns, kRows, ' ', a); }
+DemoPicture::DemoPicture(std::uint8_t a) : cells_(gq::kScreenBytes) { fill(1, 1, kColumns, kRows, ' ', a); }
 
-void Canvas::put(int row, int column, std::uint8_t ch, std::uint8_t a) {
+void DemoPicture::put(int row, int column, std::uint8_t ch, std::uint8_t a) {
   if (row < 1 || row > kRows || column < 1 || column > kColumns) return;
   const std::size_t at = gq::cellOffset(row, column);
   cells_[at] = ch;
   cells_[at + 1] = a;
 }
 
-std::uint8_t Canvas::charAt(int row, int column) const {
+std::uint8_t DemoPicture::charAt(int row, int column) const {
   if (row < 1 || row > kRows || column < 1 || column > kColumns) return ' ';
   return cells_[gq::cellOffset(row, column)];
 }
 
-std::uint8_t Canvas::attrAt(int row, int column) const {
+std::uint8_t DemoPicture::attrAt(int row, int column) const {
   if (row < 1 || row > kRows || column < 1 || column > kColumns) return 0;
   return cells_[gq::cellOffset(row, column) + 1];
 }
 
-void Canvas::fill(int row, int column, int width, int height, std::uint8_t ch, std::uint8_t a) {
+void DemoPicture::fill(int row, int column, int width, int height, std::uint8_t ch, std::uint8_t a) {
   for (int r = row; r < row + height; ++r)
     for (int c = column; c < column + width; ++c) put(r, c, ch, a);
 }
 
-void Canvas::text(int row, int column, const std::string& s, std::uint8_t a) {
+void DemoPicture::text(int row, int column, const std::string& s, std::uint8_t a) {
   for (std::size_t i = 0; i < s.size(); ++i) put(row, column + static_cast<int>(i), static_cast<std::uint8_t>(s[i]), a);
 }
 
-void Canvas::centred(int row, const std::string& s, std::uint8_t a) {
+void DemoPicture::centred(int row, const std::string& s, std::uint8_t a) {
   text(row, (kColumns - static_cast<int>(s.size())) / 2 + 1, s, a);
 }
 
-void Canvas::frame(int row, int column, int width, int height, std::uint8_t a) {
+void DemoPicture::frame(int row, int column, int width, int height, std::uint8_t a) {
   for (int c = column + 1; c < column + width - 1; ++c) {
     put(row, c, 0xCD, a);
     put(row + height - 1, c, 0xCD, a);
@@ -69,18 +69,18 @@ void Canvas::frame(int row, int column, int width, int height, std::uint8_t a) {
   put(row + height - 1, column + width - 1, 0xBC, a);
 }
 
-void Canvas::over(int row, int column, std::uint8_t ch, int fg, std::uint8_t extra) {
+void DemoPicture::over(int row, int column, std::uint8_t ch, int fg, std::uint8_t extra) {
   const std::uint8_t a = attrAt(row, column);
   put(row, column, ch, static_cast<std::uint8_t>(extra | (a & 0x70) | (fg & 15)));
 }
 
-void Canvas::blink(int row, int column, bool on) {
+void DemoPicture::blink(int row, int column, bool on) {
   if (row < 1 || row > kRows || column < 1 || column > kColumns) return;
   std::uint8_t& a = cells_[gq::cellOffset(row, column) + 1];
   a = static_cast<std::uint8_t>(on ? a | kBlink : a & ~kBlink);
 }
 
-int Canvas::pixel(int x, int y) const {
+int DemoPicture::pixel(int x, int y) const {
   const int row = y / 2 + 1, column = x + 1;
   const std::uint8_t ch = charAt(row, column), a = attrAt(row, column);
   const int fg = a & 15, bg = (a >> 4) & 7;
@@ -94,7 +94,7 @@ int Canvas::pixel(int x, int y) const {
   }
 }
 
-void Canvas::plot(int x, int y, int colour) {
+void DemoPicture::plot(int x, int y, int colour) {
   if (x < 0 || x >= kColumns || y < 0 || y >= 2 * kRows || colour < 0) return;
   const int row = y / 2 + 1, column = x + 1;
   int top = y % 2 == 0 ? colour : pixel(x, y - 1);
@@ -111,7 +111,7 @@ void Canvas::plot(int x, int y, int colour) {
   }
 }
 
-void Canvas::save(const std::filesystem::path& path, const std::string& title) const {
+void DemoPicture::save(const std::filesystem::path& path, const std::string& title) const {
   gq::gql::PageCells cells{};
   std::copy(cells_.begin(), cells_.end(), cells.begin());
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
@@ -120,12 +120,12 @@ void Canvas::save(const std::filesystem::path& path, const std::string& title) c
   if (!out.flush()) throw std::runtime_error(path.string() + ": cannot write it");
 }
 
-void rect(Canvas& c, int x0, int y0, int x1, int y1, int colour) {
+void rect(DemoPicture& c, int x0, int y0, int x1, int y1, int colour) {
   for (int y = y0; y <= y1; ++y)
     for (int x = x0; x <= x1; ++x) c.plot(x, y, colour);
 }
 
-void line(Canvas& c, int x0, int y0, int x1, int y1, int colour) {
+void line(DemoPicture& c, int x0, int y0, int x1, int y1, int colour) {
   const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
   const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
   int err = dx + dy;
@@ -138,7 +138,7 @@ void line(Canvas& c, int x0, int y0, int x1, int y1, int colour) {
   }
 }
 
-void disc(Canvas& c, double cx, double cy, double rx, double ry, int colour) {
+void disc(DemoPicture& c, double cx, double cy, double rx, double ry, int colour) {
   paint(c, static_cast<int>(std::floor(cx - rx)), static_cast<int>(std::floor(cy - ry)),
         static_cast<int>(std::ceil(cx + rx)), static_cast<int>(std::ceil(cy + ry)), [&](int x, int y) -> int {
           const double u = (x + 0.5 - cx) / rx, v = (y + 0.5 - cy) / ry;
@@ -146,7 +146,7 @@ void disc(Canvas& c, double cx, double cy, double rx, double ry, int colour) {
         });
 }
 
-void paint(Canvas& c, int x0, int y0, int x1, int y1, const std::function<int(int, int)>& painter) {
+void paint(DemoPicture& c, int x0, int y0, int x1, int y1, const std::function<int(int, int)>& painter) {
   for (int y = std::max(y0, 0); y <= std::min(y1, 2 * kRows - 1); ++y)
     for (int x = std::max(x0, 0); x <= std::min(x1, kColumns - 1); ++x) c.plot(x, y, painter(x, y));
 }
@@ -161,7 +161,7 @@ void paintCells(int row0, int col0, int row1, int col1, const std::function<void
     for (int col = std::max(col0, 1); col <= std::min(col1, kColumns); ++col) painter(r, col);
 }
 
-void shade(Canvas& c, int row, int column, int level, int fg, int bg, std::uint8_t extra) {
+void shade(DemoPicture& c, int row, int column, int level, int fg, int bg, std::uint8_t extra) {
   static const std::uint8_t glyphs[] = {' ', 0xB0, 0xB1, 0xB2, kFull};
   level = std::clamp(level, 0, 4);
   c.put(row, column, glyphs[level], attr(fg, bg, extra));

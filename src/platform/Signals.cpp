@@ -1,0 +1,203 @@
+#include "platform/Signals.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace gq::platform {
+namespace {
+
+// Bytes a handler writes: copied in outside any handler, the length set last.
+template <std::size_t N>
+struct FixedBytes {
+  char bytes[N] = {};
+  volatile sig_atomic_t length = 0;
+
+  void set(std::string_view s) {
+    length = 0;
+    const std::size_t n = std::min(s.size(), N);
+    if (n > 0) std::memcpy(bytes, s.data(), n);
+    length = static_cast<sig_atomic_t>(n);
+  }
+  void writeTo(int fd) const {
+    if (length > 0) {
+      [[maybe_unused]] ssize_t ignored = ::write(fd, bytes, static_cast<std::size_t>(length));
+    }
+  }
+};
+
+volatile sig_atomic_t endAsked = 0;
+
+// The crash reset.
+volatile sig_atomic_t crashArmed = 0;
+int crashOutFd = -1, crashInFd = -1;
+termios crashModes{};
+FixedBytes<64> crashReset;
+
+// The key reporting.
+volatile sig_atomic_t keyReportingOn = 0;
+int keyReportingFd = -1;
+FixedBytes<32> keyReportingOnBytes, keyReportingOffBytes;
+
+// The suspend.
+bool suspendTaken = false;
+struct sigaction libraryOnSuspend {};  // the handler in place before, the terminal library's as a rule
+volatile sig_atomic_t resumed = 0;
+
+bool hasHandler(const struct sigaction& action) {
+  return (action.sa_flags & SA_SIGINFO) || (action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN);
+}
+
+void onEnd(int) { endAsked = 1; }
+
+// The key reporting off first (kitty's is kept a screen apiece), then the
+// terminal's modes; the handler was reset on entry, so the default action follows.
+void onCrash(int signal) {
+  if (crashArmed) {
+    crashArmed = 0;
+    if (keyReportingOn) keyReportingOffBytes.writeTo(keyReportingFd);
+    crashReset.writeTo(crashOutFd);
+    ::tcsetattr(crashInFd, TCSANOW, &crashModes);
+  }
+  ::raise(signal);
+}
+
+// Stops the process by the default action and comes back here at the resume.
+void stopByDefault(int signal) {
+  struct sigaction stop {}, self {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  ::sigaction(signal, &stop, &self);
+  sigset_t unblocked;
+  sigemptyset(&unblocked);
+  sigaddset(&unblocked, signal);
+  ::sigprocmask(SIG_UNBLOCK, &unblocked, nullptr);
+  ::raise(signal);
+  ::sigaction(signal, &self, nullptr);
+}
+
+// Key reporting off before the terminal is given to the shell; the terminal
+// library's handler leaves the screen, stops the process and, after the
+// resume, draws its own (blank) screen again, which the picture must then
+// replace; key reporting on again once the program has the terminal back.
+void onSuspend(int signal) {
+  const int savedErrno = errno;
+  const bool reporting = keyReportingOn;
+  if (reporting) keyReportingOffBytes.writeTo(keyReportingFd);
+  if (libraryOnSuspend.sa_flags & SA_SIGINFO) {
+    libraryOnSuspend.sa_sigaction(signal, nullptr, nullptr);
+    resumed = 1;
+  } else if (hasHandler(libraryOnSuspend)) {
+    libraryOnSuspend.sa_handler(signal);
+    resumed = 1;
+  } else {
+    // Nobody else stops the process, and the screen stays as it was.
+    stopByDefault(signal);
+  }
+  if (reporting) keyReportingOnBytes.writeTo(keyReportingFd);
+  errno = savedErrno;
+}
+
+void install(int signal, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = flags;
+  ::sigaction(signal, &action, nullptr);
+}
+
+}  // namespace
+
+const std::vector<SignalRule>& signalTable() {
+  static const std::vector<SignalRule> table = [] {
+    using enum SignalAction;
+    std::vector<SignalRule> rules = {
+        {SIGTERM, End},     {SIGHUP, End},    {SIGINT, End},     {SIGQUIT, End},   {SIGUSR1, End},
+        {SIGUSR2, End},     {SIGALRM, End},   {SIGXCPU, End},    {SIGXFSZ, End},   {SIGVTALRM, End},
+        {SIGPROF, End},     {SIGPWR, End},    {SIGIO, End},      {SIGSTKFLT, End}, {SIGSEGV, Crash},
+        {SIGBUS, Crash},    {SIGFPE, Crash},  {SIGILL, Crash},   {SIGABRT, Crash}, {SIGTRAP, Crash},
+        {SIGSYS, Crash},    {SIGTSTP, Suspend}, {SIGWINCH, Resize}, {SIGPIPE, Ignore},
+    };
+    for (int rt = SIGRTMIN; rt <= SIGRTMAX; ++rt) rules.push_back({rt, End});
+    return rules;
+  }();
+  return table;
+}
+
+std::vector<int> signalsDoing(SignalAction action) {
+  std::vector<int> out;
+  for (const SignalRule& rule : signalTable())
+    if (rule.action == action) out.push_back(rule.signal);
+  return out;
+}
+
+void installSignalHandlers() {
+  // No restart: a blocked read returns and sees the request.
+  for (int signal : signalsDoing(SignalAction::End)) install(signal, onEnd, 0);
+  for (int signal : signalsDoing(SignalAction::Ignore)) install(signal, SIG_IGN, 0);
+}
+
+void requestEnd() { endAsked = 1; }
+bool endRequested() { return endAsked != 0; }
+
+void armCrashReset(int outputFd, int inputFd, const termios& savedModes, std::string_view reset) {
+  crashArmed = 0;
+  crashOutFd = outputFd;
+  crashInFd = inputFd;
+  crashModes = savedModes;
+  crashReset.set(reset);
+  crashArmed = 1;
+  for (int signal : signalsDoing(SignalAction::Crash)) install(signal, onCrash, SA_RESETHAND | SA_NODEFER);
+}
+
+void disarmCrashReset() { crashArmed = 0; }
+
+void takeOverSuspends() {
+  if (suspendTaken) return;
+  struct sigaction current {};
+  if (::sigaction(SIGTSTP, nullptr, &current) != 0) return;
+  if (!(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_IGN) return;  // no job control
+  libraryOnSuspend = current;
+  struct sigaction action {};
+  action.sa_handler = onSuspend;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  suspendTaken = ::sigaction(SIGTSTP, &action, nullptr) == 0;
+}
+
+void giveBackSuspends() {
+  if (suspendTaken) ::sigaction(SIGTSTP, &libraryOnSuspend, nullptr);
+  suspendTaken = false;
+}
+
+bool resumedSinceAsked() {
+  if (!resumed) return false;
+  resumed = 0;
+  return true;
+}
+
+void setKeyReporting(int fd, std::string_view on, std::string_view off) {
+  keyReportingOn = 0;
+  keyReportingFd = fd;
+  keyReportingOnBytes.set(on);
+  keyReportingOffBytes.set(off);
+  keyReportingOn = 1;
+}
+
+void clearKeyReporting() { keyReportingOn = 0; }
+
+HeldSignals::HeldSignals() {
+  sigset_t held;
+  sigemptyset(&held);
+  for (const SignalRule& rule : signalTable())
+    if (rule.action == SignalAction::End || rule.action == SignalAction::Suspend ||
+        rule.action == SignalAction::Resize)
+      sigaddset(&held, rule.signal);
+  ::sigprocmask(SIG_BLOCK, &held, &duringWait);
+}
+
+HeldSignals::~HeldSignals() { ::sigprocmask(SIG_SETMASK, &duringWait, nullptr); }
+
+}  // namespace gq::platform

@@ -1,0 +1,68 @@
+#pragma once
+#include <signal.h>
+#include <termios.h>
+
+#include <string_view>
+#include <vector>
+
+namespace gq::platform {
+
+// What a signal does while the program runs.
+enum class SignalAction {
+  End,      // an end request: waits and reads return, and the program ends the ordinary way
+  Crash,    // the terminal reset with async-signal-safe writes, then the signal raised again
+  Suspend,  // key reporting off, the terminal given to the shell, the process stopped; back at the resume
+  Resize,   // left to the terminal library's own handler; held like the others while a wait looks
+  Ignore,   // a reader that went away: writes fail and are dropped
+};
+
+struct SignalRule {
+  int signal;
+  SignalAction action;
+};
+
+// The one table of the signals the program handles, each once. The process's
+// dispositions for them are set here and nowhere else.
+const std::vector<SignalRule>& signalTable();
+// The signals the table gives that action, in its order.
+std::vector<int> signalsDoing(SignalAction action);
+
+// The End and Ignore dispositions, once at start.
+void installSignalHandlers();
+// Set by an End signal; asked by every wait and long read.
+void requestEnd();
+bool endRequested();
+
+// From now on a Crash signal writes `reset` to outputFd, puts the input's
+// saved modes back, then raises the signal again; disarmed, only the last.
+void armCrashReset(int outputFd, int inputFd, const termios& savedModes, std::string_view reset);
+void disarmCrashReset();
+
+// Takes the suspend signal over from the handler in place (the terminal
+// library's, which gives the terminal to the shell and draws its own screen
+// again after the resume); gives that handler back. Without job control
+// (the signal ignored) nothing is taken.
+void takeOverSuspends();
+void giveBackSuspends();
+// Whether the terminal library came back from a suspend since the last time this was asked.
+bool resumedSinceAsked();
+
+// The key reporting switched on for the run, written to fd: its `off` before a
+// suspend and first at a crash, its `on` again at the resume. Cleared: none.
+void setKeyReporting(int fd, std::string_view on, std::string_view off);
+void clearKeyReporting();
+
+// Holds back the End, Suspend and Resize signals for as long as it lives, so
+// that none comes unseen between a look at the state and a wait that lets
+// them in (with duringWait as the mask).
+class HeldSignals {
+ public:
+  HeldSignals();
+  ~HeldSignals();
+  HeldSignals(const HeldSignals&) = delete;
+  HeldSignals& operator=(const HeldSignals&) = delete;
+
+  sigset_t duringWait;  // the mask as it was
+};
+
+}  // namespace gq::platform

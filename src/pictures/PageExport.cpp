@@ -81,11 +81,13 @@ std::array<std::uint8_t, platform::kVisibleBytes> pageCells(std::string_view pag
 }
 
 ExportResult exportPage(std::string_view pageFile, const std::filesystem::path& out, const ExportOptions& options) {
-  isGif(out);
+  const bool gif = isGif(out);
   const auto cells = pageCells(pageFile);
   const Raster raster = rasterFor(options);
-  const std::vector<Picture> phases = {raster.screen(cells, true), raster.screen(cells, false)};
-  return write(phases, platform::hasBlinkingCells(cells), out, options, raster);
+  const bool blinks = platform::hasBlinkingCells(cells);
+  std::vector<Picture> phases = {raster.screen(cells, true)};
+  if (gif && blinks && !options.still) phases.push_back(raster.screen(cells, false));  // the off phase
+  return write(phases, blinks, out, options, raster);
 }
 
 ExportResult exportSheet(std::span<const SheetPage> pages, const std::filesystem::path& out,

@@ -21,6 +21,7 @@
 #include "gql/MakePage.h"
 #include "gql/NewStory.h"
 #include "gql/PageShow.h"
+#include "gql/Site.h"
 #include "gql/StoryMap.h"
 #include "gql/StoryWalk.h"
 #include "gql/ViewerServices.h"
@@ -312,24 +313,6 @@ int show(const Context& c, const std::vector<std::string>& rest) {
   return status;
 }
 
-// A page file's bytes as the loader would read them, by its name on drive C:.
-std::string pageFileBytes(RunTime& runTime, const ByteString& name) {
-  constexpr std::size_t kMostRead = kImageHeaderSize + 65535;
-  const platform::FileHandle handle =
-      runTime.files.openForReading(runTime.images.qualifyImageName(name), platform::Sharing::DenyWrite);
-  std::string bytes;
-  std::uint8_t buffer[16384];
-  try {
-    for (std::size_t n; bytes.size() < kMostRead && (n = runTime.files.read(handle, buffer, sizeof buffer, Reader::ImageLoader)) > 0;)
-      bytes.append(reinterpret_cast<const char*>(buffer), n);
-  } catch (const RuntimeError&) {
-    runTime.files.close(handle, Reader::ImageLoader);
-    throw;
-  }
-  runTime.files.close(handle, Reader::ImageLoader);
-  return bytes;
-}
-
 int exportCommand(const Context& c, const std::vector<std::string>& rest) {
   const Arguments a = parseArguments(rest, {"--scale", "--font", "--sheet"}, {"--8px", "--aspect", "--still"});
   if (a.help) return c.out << kExportHelp.help, kDone;
@@ -380,6 +363,39 @@ int exportCommand(const Context& c, const std::vector<std::string>& rest) {
   return kDone;
 }
 
+int siteCommand(const Context& c, const std::vector<std::string>& rest) {
+  const Arguments a = parseArguments(rest, {"--scale", "--title"}, {});
+  if (a.help) return c.out << kSiteHelp.help, kDone;
+  if (!a.problem.empty()) return c.usage(kSiteHelp, a.problem);
+  if (a.positional.size() != 2) return c.usage(kSiteHelp, "wants a folder or a story, and the site's folder");
+  SiteOptions options;
+  if (const std::string* scale = a.value("--scale"))
+    if (!parseNumber(*scale, 1, 16, options.scale)) return c.usage(kSiteHelp, "--scale takes 1 to 16");
+  if (const std::string* title = a.value("--title")) options.title = shown(*title);
+  const std::string& source = a.positional[0];
+  std::error_code error;
+  fs::path folder = source;
+  std::optional<ByteString> story;
+  if (!fs::is_directory(source, error)) {
+    ByteString name;
+    if (!storyArgument(c, source, folder, name)) return kFailed;
+    story = name;
+  } else if (!platform::PosixFiles(folder.string()).opened()) {
+    return c.say(source, "cannot open the folder"), kFailed;
+  }
+  try {
+    const SiteSummary summary = writeSite(folder, story, a.positional[1], options);
+    for (const std::string& note : summary.notes) c.err << "gql: " << note << "\n";
+    c.out << shown(a.positional[1]) << ": " << summary.stories << (summary.stories == 1 ? " story, " : " stories, ")
+          << summary.pages << " pages\n";
+  } catch (const SiteError& e) {
+    return c.err << "gql site: " << shown(e.what()) << "\n", kFailed;
+  } catch (const pictures::ExportError& e) {
+    return c.err << "gql site: " << shown(e.what()) << "\n", kFailed;
+  }
+  return kDone;
+}
+
 int newStoryCommand(const Context& c, const std::vector<std::string>& rest) {
   const Arguments a = parseArguments(rest, {"--letter", "--suffix"}, {"--force"});
   if (a.help) return c.out << kNewHelp.help, kDone;
@@ -413,6 +429,7 @@ int runGql(const std::vector<std::string>& arguments, std::ostream& out, std::os
   if (command == "map") return map(c, rest);
   if (command == "show") return show(c, rest);
   if (command == "export") return exportCommand(c, rest);
+  if (command == "site") return siteCommand(c, rest);
   err << "gql: no command \"" << shown(command) << "\" (" << kGqlHelp.usage << ")\n";
   return kUsage;
 }

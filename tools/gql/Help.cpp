@@ -3,7 +3,7 @@
 namespace gq::gql {
 
 const HelpText kGqlHelp = {
-    "gql", "usage: gql new|make|check|map|show|export ... (gql --help tells more)",
+    "gql", "usage: gql new|make|check|map|show|export|site ... (gql --help tells more)",
     "usage: gql COMMAND [ARGUMENTS]\n"
     "\n"
     "The story author's tool for Glimmerquill: start a story, make its pages\n"
@@ -15,6 +15,7 @@ const HelpText kGqlHelp = {
     "  map STORY          draw the story's tree (--dot for Graphviz)\n"
     "  show PAGE...       print pages as the viewer shows them (--raw: as ANSI art)\n"
     "  export PAGE OUT    draw a page as a PNG or GIF picture (--sheet: a whole story)\n"
+    "  site FOLDER OUT    publish the stories as a static web site\n"
     "\n"
     "Example:\n"
     "  gql new CASTLE && gql make castle.ans C.GQL && gql check CASTLE\n"
@@ -148,5 +149,28 @@ const HelpText kExportHelp = {
     "  gql export L.GQL lighthouse.png --scale 2\n"
     "  gql export L111.GQL ending.gif\n"
     "  gql export LANTERN --sheet lantern.png\n"};
+
+const HelpText kSiteHelp = {
+    "site", "usage: gql site FOLDER|STORY OUT [--scale N] [--title TEXT]",
+    "usage: gql site FOLDER OUT [--scale N] [--title TEXT]\n"
+    "       gql site STORY OUT [the same options]\n"
+    "\n"
+    "Writes a static web site that reads like the viewer: the intro, the menu\n"
+    "and one HTML page for every page the keys reach of every story the menu\n"
+    "of FOLDER lists (or of STORY alone). Each page is named by its key\n"
+    "(lantern/l23.html); its picture is drawn as gql export draws it, a GIF\n"
+    "where cells blink. Every key that leads somewhere is a link, so the site\n"
+    "reads without JavaScript; with it the keys work as in the viewer. Any\n"
+    "static web host serves OUT as it is; so does a browser from the disk.\n"
+    "OUT is made when missing; it must be empty or a site written before,\n"
+    "whose files are then replaced. The same stories give the same bytes.\n"
+    "\n"
+    "  --scale N     show the pictures at most N times their size (1 to 16,\n"
+    "                the default 2), by whole steps down to fit the screen\n"
+    "  --title TEXT  the site's name in every page title (Glimmerquill)\n"
+    "\n"
+    "Examples:\n"
+    "  gql site . site && xdg-open site/index.html\n"
+    "  gql site LANTERN lantern-site --scale 3\n"};
 
 }  // namespace gq::gql

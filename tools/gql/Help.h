@@ -10,6 +10,6 @@ struct HelpText {
 };
 
 extern const HelpText kGqlHelp;
-extern const HelpText kNewHelp, kMakeHelp, kCheckHelp, kMapHelp, kShowHelp, kExportHelp;
+extern const HelpText kNewHelp, kMakeHelp, kCheckHelp, kMapHelp, kShowHelp, kExportHelp, kSiteHelp;
 
 }  // namespace gq::gql

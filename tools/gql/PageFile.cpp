@@ -91,4 +91,22 @@ PageLook examinePage(RunTime& runTime, const ByteString& name) {
 
 std::string viewerError(int number) { return "error " + std::to_string(number) + ", " + messageText(number); }
 
+// A page file's bytes as the loader would read them, by its name on drive C:.
+std::string pageFileBytes(RunTime& runTime, const ByteString& name) {
+  constexpr std::size_t kMostRead = kImageHeaderSize + 65535;
+  const platform::FileHandle handle =
+      runTime.files.openForReading(runTime.images.qualifyImageName(name), platform::Sharing::DenyWrite);
+  std::string bytes;
+  std::uint8_t buffer[16384];
+  try {
+    for (std::size_t n; bytes.size() < kMostRead && (n = runTime.files.read(handle, buffer, sizeof buffer, Reader::ImageLoader)) > 0;)
+      bytes.append(reinterpret_cast<const char*>(buffer), n);
+  } catch (const RuntimeError&) {
+    runTime.files.close(handle, Reader::ImageLoader);
+    throw;
+  }
+  runTime.files.close(handle, Reader::ImageLoader);
+  return bytes;
+}
+
 }  // namespace gq::gql

@@ -24,4 +24,8 @@ PageLook examinePage(RunTime& runTime, const ByteString& name);
 // "error 54, Bad file mode": the viewer's number and message.
 std::string viewerError(int number);
 
+// A page file's bytes as the loader reads them, by its name on drive C:;
+// RuntimeError when it cannot be read.
+std::string pageFileBytes(RunTime& runTime, const ByteString& name);
+
 }  // namespace gq::gql

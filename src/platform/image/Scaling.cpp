@@ -6,6 +6,7 @@ namespace gq::platform {
 
 Picture scaled(const Picture& picture, int scale, bool aspect, int screenWidth) {
   if (scale < 1) scale = 1;
+  if (scale == 1 && !aspect) return picture;
   const int height = picture.height * scale;
   Picture out(picture.width * scale, aspect ? aspectHeight(height, screenWidth) : height);
   for (int y = 0; y < out.height; ++y) {

@@ -6,15 +6,16 @@ namespace gq {
 
 ResumePoint Viewer::page() {
   StretchScope inPage(stretch::Page);
-  // 1.-3.
+  // The page's file, shown in the display segment.
   assignString(state_.pageFileName, pageFileName(state_.pageKey, state_.pageSuffix));
   services_.images.setDisplaySegment(roundToSegment(state_.displaySegmentValue));
   services_.images.loadScreenImage(state_.pageFileName, 0);
-  // 4.-5.
+  // A key; Q goes back to the menu.
   waitForKey();
   if (compareStrings(state_.lastKey, "Q") == Order::Equal || compareStrings(state_.lastKey, "q") == Order::Equal)
     return ResumePoint::Menu;
-  // 6.-8. Any key that is no digit 1 to 9 takes the default branch.
+  // The key turned joins the page key. Any key that is no digit 1 to 9 takes
+  // the default branch.
   assignString(state_.lastKey, branchOf(state_.lastKey));
   assignString(state_.pageKey, joinStrings(state_.pageKey, state_.lastKey));
   return ResumePoint::Page;

@@ -9,7 +9,7 @@ namespace gq {
 ResumePoint Viewer::prompt() {
   StretchScope inPrompt(stretch::Prompt);
   TextConsole& console = services_.console;
-  // 1.-2.
+  // The story's name, asked for at row 6, column 30.
   console.locateCursor(6, 30);
   std::vector<ItemValue> answer;
   try {
@@ -20,18 +20,18 @@ ResumePoint Viewer::prompt() {
     throw;
   }
   assignString(state_.storyName, std::get<ByteString>(answer[0]));
-  // 3.-4.
+  // An empty name asks again; Q clears the screen and ends the program.
   if (compareStrings(state_.storyName, "") == Order::Equal) return ResumePoint::Prompt;
   if (compareStrings(state_.storyName, "q") == Order::Equal || compareStrings(state_.storyName, "Q") == Order::Equal) {
     console.clearScreen();
     endProgram();
   }
-  // 5.
+  // The name becomes the descriptor's file name.
   assignString(state_.storyName, descriptorFileName(state_.storyName));
-  // 6.-10. Fields read land in the state as they come.
+  // The descriptor: fields read land in the state as they come.
   state_.stage = Stage::Descriptor;
   readStoryDescriptor(services_.channels, state_.storyName, state_.pageKey, state_.pageSuffix);
-  // 11.-13.
+  // The pages start at the page key's first character.
   state_.stage = Stage::Pages;
   assignString(state_.pageKey, leftPart(state_.pageKey, 1));
   return ResumePoint::Page;

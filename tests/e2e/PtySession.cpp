@@ -121,10 +121,11 @@ PtySession::PtySession(const std::filesystem::path& directory, const PtyOptions&
     for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
     unsetenv("LINES");
     unsetenv("COLUMNS");
-    std::vector<char*> argv{const_cast<char*>(GQ_BINARY)};
+    const char* binary = ptyBinary();
+    std::vector<char*> argv{const_cast<char*>(binary)};
     for (const std::string& a : options.arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    execv(GQ_BINARY, argv.data());
+    execv(binary, argv.data());
     _exit(127);
   }
   if (options.stdinPipe) {

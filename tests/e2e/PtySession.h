@@ -55,6 +55,9 @@ struct PtyOptions {
   Answers answers = Answers::None;
 };
 
+// The binary the sessions run; each program that uses PtySession defines it.
+const char* ptyBinary();
+
 // The real binary in a pseudo-terminal, its output fed to libvterm.
 class PtySession {
  public:

@@ -5,6 +5,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <string>
+#include <tuple>
+
 #include "e2e/PtySession.h"
 #include "e2e/Screens.h"
 #include "support/ScreenData.h"
@@ -36,22 +39,38 @@ bool reach(PtySession& s, Place place) {
 
 const char* nameOf(Place place) { return place == Place::Intro ? "intro" : place == Place::Prompt ? "prompt" : "page"; }
 
-TEST(Signals, EachEndsTheProgramWithTheTerminalRestored) {
-  const int signals[] = {SIGTERM,   SIGHUP,  SIGINT, SIGQUIT, SIGUSR1,   SIGUSR2,     SIGALRM,  SIGXCPU,
-                         SIGXFSZ,   SIGVTALRM, SIGPROF, SIGPWR, SIGIO,   SIGSTKFLT, SIGRTMIN, SIGRTMIN + 5,
-                         SIGRTMAX};
-  for (Place place : {Place::Intro, Place::Prompt, Place::Page})
-    for (int signal : signals) {
-      SCOPED_TRACE(std::string(nameOf(place)) + " " + strsignal(signal));
-      TempDir dir;
-      writeStory(dir);
-      PtySession s(dir.path());
-      ASSERT_TRUE(reach(s, place));
-      s.signal(signal);
-      EXPECT_EQ(s.waitExit(), 0);
-      expectRestored(s);
-    }
+struct Caught {
+  int number;
+  const char* name;
+};
+
+const Caught kEndingSignals[] = {
+    {SIGTERM, "SIGTERM"},   {SIGHUP, "SIGHUP"},       {SIGINT, "SIGINT"},     {SIGQUIT, "SIGQUIT"},
+    {SIGUSR1, "SIGUSR1"},   {SIGUSR2, "SIGUSR2"},     {SIGALRM, "SIGALRM"},   {SIGXCPU, "SIGXCPU"},
+    {SIGXFSZ, "SIGXFSZ"},   {SIGVTALRM, "SIGVTALRM"}, {SIGPROF, "SIGPROF"},   {SIGPWR, "SIGPWR"},
+    {SIGIO, "SIGIO"},       {SIGSTKFLT, "SIGSTKFLT"}, {SIGRTMIN, "SIGRTMIN"}, {SIGRTMIN + 5, "SIGRTMIN_5"},
+    {SIGRTMAX, "SIGRTMAX"}};
+
+// One signal at one place: each its own test, so they run side by side.
+class EachSignal : public ::testing::TestWithParam<std::tuple<Place, Caught>> {};
+
+TEST_P(EachSignal, EndsTheProgramWithTheTerminalRestored) {
+  const auto& [place, signal] = GetParam();
+  TempDir dir;
+  writeStory(dir);
+  PtySession s(dir.path());
+  ASSERT_TRUE(reach(s, place));
+  s.signal(signal.number);
+  EXPECT_EQ(s.waitExit(), 0);
+  expectRestored(s);
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, EachSignal,
+                         ::testing::Combine(::testing::Values(Place::Intro, Place::Prompt, Place::Page),
+                                            ::testing::ValuesIn(kEndingSignals)),
+                         [](const ::testing::TestParamInfo<EachSignal::ParamType>& info) {
+                           return std::string(nameOf(std::get<0>(info.param))) + "_" + std::get<1>(info.param).name;
+                         });
 
 TEST(Signals, ACrashResetsTheTerminalAndStillDies) {
   for (Place place : {Place::Intro, Place::Page})

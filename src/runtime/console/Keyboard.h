@@ -22,8 +22,9 @@ class Keyboard {
   Keyboard(const Keyboard&) = delete;
   Keyboard& operator=(const Keyboard&) = delete;
 
-  // Never waits: the oldest waiting key as one or two bytes, or the empty
-  // string. Redirected input gives its next byte.
+  // From the keyboard, the oldest waiting key as one or two bytes, or the
+  // empty string when none waits. Redirected input gives its next byte,
+  // waiting for it to come.
   ByteString readKey();
   // Waits for the next key and takes it, showing the display first.
   platform::KeyEvent nextKey(KeyRead read = KeyRead::Keys);

@@ -58,22 +58,22 @@ const Channel* ChannelService::channel(int number) const {
 
 void ChannelService::openChannel(const ByteString& modeText, int number, const ByteString& name,
                                  int recordLength) {
-  // 1. The mode by its first letter.
+  // The mode by its first letter.
   const ChannelMode mode = modeOf(modeText);
-  // 2.
+  // A name is needed.
   if (name.empty()) throw RuntimeError(err::BadFileNameOrNumber);
-  // 3. A device is used as named; any other name is qualified.
+  // A device is used as named; any other name is qualified.
   const std::optional<platform::Device> deviceName = deviceOf(name);
   QualifiedName qualified;
   if (!deviceName) {
     qualified = files_.qualifyFileName(name, std::nullopt);
     if (qualified.hasWildcard) throw RuntimeError(err::BadFileName);
   }
-  // 4.-6.
+  // The number, free and in range; the record length, when given.
   if (number < 1 || number > 255) throw RuntimeError(err::BadFileNameOrNumber);
   if (isOpen(number)) throw RuntimeError(err::FileAlreadyOpen);
   if (recordLength != kDefaultRecordLength && recordLength < 1) throw RuntimeError(err::IllegalFunctionCall);
-  // 7. A device and its modes.
+  // A device and its modes.
   std::optional<ChannelDevice> device;
   if (deviceName) {
     const DeviceRule* rule = deviceRule(*deviceName);
@@ -99,7 +99,7 @@ Channel& ChannelService::openInputChannel(int number, ChannelMode mode, std::opt
   } else {
     // The viewer only reads: files are never created or written.
     if (mode != ChannelMode::Input) throw RuntimeError(err::PathFileAccessError);
-    // 8.
+    // A file's buffer: the record length when one is given.
     channel.bufferSize = recordLength == kDefaultRecordLength ? kDefaultBufferSize : static_cast<std::size_t>(recordLength);
     channel.handle = files_.openForReading(name, platform::Sharing::Ordinary);
     channel.qualifiedName = name.name;

@@ -68,24 +68,24 @@ void DirectoryLister::print(std::string_view text) {
 }
 
 void DirectoryLister::listDirectory(const ByteString& pattern) {
-  // 1. The pattern, wildcards allowed.
+  // The pattern, wildcards allowed.
   QualifiedName qualified = files_.qualifyFileName(pattern, std::nullopt);
   const char drive = qualified.name[0];
 
-  // 2. The header: the drive's current directory.
+  // The header: the drive's current directory.
   const std::optional<std::string> current = files_.host().currentDirectory(drive);
   if (!current) throw RuntimeError(err::DeviceUnavailable);
   print(std::string{drive, ':', '\\'} + *current);
   console_.newLine();
 
-  // 3. An empty last component lists everything.
+  // An empty last component lists everything.
   std::string& name = qualified.name;
   const std::size_t separator = name.find_last_of("\\/");
   if (separator == name.size() - 1) name += "*.*";
   const std::string directory = name.substr(0, separator + 1);
   const std::string wanted = name.substr(separator + 1);
 
-  // 4. The search, subdirectories included, never hidden or system entries.
+  // The search, subdirectories included, never hidden or system entries.
   platform::HostResult<std::vector<platform::DirectoryEntry>> listed = files_.host().readDirectory(directory);
   if (auto* failure = std::get_if<platform::FileFailure>(&listed)) throw RuntimeError(searchFailureNumber(*failure));
   std::vector<platform::DirectoryEntry> matching;
@@ -93,15 +93,15 @@ void DirectoryLister::listDirectory(const ByteString& pattern) {
     if ((entry.attributes & kNeverListed) == 0 && matchesPattern(wanted, entry.name)) matching.push_back(std::move(entry));
   if (matching.empty()) throw RuntimeError(err::FileNotFound);
 
-  // 5. One cell an entry, the row ended when the next cell would not fit.
+  // One cell an entry, the row ended when the next cell would not fit.
   for (const platform::DirectoryEntry& entry : matching) {
     print(listingCell(entry.name, entry.attributes));
     if (static_cast<std::size_t>(console_.cursorColumn() - 1) + kCellWidth >= console_.width()) console_.newLine();
   }
-  // 6.
+  // A new line after the entries.
   console_.newLine();
 
-  // 7. The free space.
+  // The free space.
   const std::uint64_t free = std::min<std::uint64_t>(files_.host().freeSpace(drive),
                                                      std::numeric_limits<std::int32_t>::max());
   console_.printNumber(static_cast<std::int32_t>(free));

@@ -46,7 +46,7 @@ class FieldText {
 }  // namespace
 
 ByteString ChannelService::readField(int number) {
-  // 1.
+  // An open channel in input mode; each other mode has its error.
   auto it = number < 1 || number > 255 ? channels_.end() : channels_.find(number);
   if (it == channels_.end()) throw RuntimeError(err::BadFileNameOrNumber);
   Channel& channel = it->second;
@@ -65,13 +65,13 @@ ByteString ChannelService::readField(int number) {
     if (next && *next != '\n') unreadChar(channel);
   };
 
-  // 2. Blanks before the field.
+  // Blanks before the field.
   std::optional<std::uint8_t> c;
   do c = readChar(channel);
   while (c && *c == ' ');
   if (!c) throw RuntimeError(err::InputPastEnd);
 
-  // 3. A quoted field: everything up to the closing quote.
+  // A quoted field: everything up to the closing quote.
   if (*c == '"') {
     FieldText text("\"");
     for (c = readChar(channel); c && *c != '"'; c = readChar(channel)) text.add(*c);
@@ -84,7 +84,7 @@ ByteString ChannelService::readField(int number) {
     return text.value();
   }
 
-  // 4. An unquoted field: up to a comma, a carriage return or the end.
+  // An unquoted field: up to a comma, a carriage return or the end.
   FieldText text;
   bool afterLineFeed = false;
   for (; c; c = readChar(channel)) {

@@ -193,6 +193,7 @@ test("every branch is a button that works with scripts off", async () => {
     assert.equal(where(page), then);
   };
   await click('a[data-key="all"]', "menu.html");
+  assert.equal(await page.$eval("form", (f) => f.hidden), true, "no prompt that could do nothing");
   await click('a[data-story="TALE"]', "tale/t.html");
   assert.deepEqual(await page.$$eval("nav a", (as) => as.map((a) => a.textContent)), ["1", "2", "Any key", "%", "Q"]);
   await click('a[data-key="2"]', "tale/t2.html");
@@ -254,6 +255,23 @@ test("a phone's narrow screen shows the whole picture and every button", async (
   await page.tap('a[data-key="2"]');
   await moved;
   assert.equal(where(page), "tale/t2.html");
+  await page.close();
+});
+
+test("a screen narrower than the picture scrolls to all of it", async () => {
+  const page = await open("file://" + site + "/tale/t.html", { viewport: { width: 360, height: 740 } });
+  const box = await (await page.$("main img")).boundingBox();
+  assert.equal(box.width, 720);
+  assert.ok(box.x >= 0, `the picture's left edge at ${box.x}`);
+  assert.ok(await page.evaluate(() => document.documentElement.scrollWidth >= 720));
+  await page.close();
+});
+
+test("a reader who asks for no motion sees no blinking", async () => {
+  const page = await browser.newPage();
+  await page.emulateMediaFeatures([{ name: "prefers-reduced-motion", value: "reduce" }]);
+  await page.goto("file://" + site + "/tale/t2.html", { waitUntil: "load" });
+  assert.match(await page.$eval("main img", (i) => i.currentSrc), /t2-still\.png$/);
   await page.close();
 });
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -118,7 +119,11 @@ TEST_F(Site, APictureIsWhatGqlExportDrawsAndBlinkingOnesAnimate) {
   EXPECT_EQ(page("adv/a1.png"), slurp(dir.path() / "a1.png"));
   EXPECT_EQ(page("adv/a2.gif"), slurp(dir.path() / "a2.gif"));
   EXPECT_FALSE(fs::exists(dir.path() / "site/adv/a2.png"));
-  EXPECT_NE(page("adv/a2.html").find(R"(<img src="a2.gif")"), std::string::npos);
+  // For a reader who asks for no motion, one phase.
+  ASSERT_EQ(runGql({"export", "A2.GQL", "a2.png"}, dir.path()).status, 0);
+  EXPECT_EQ(page("adv/a2-still.png"), slurp(dir.path() / "a2.png"));
+  EXPECT_NE(page("adv/a2.html").find(R"x(<picture><source srcset="a2-still.png" media="(prefers-reduced-motion: reduce)"><img src="a2.gif")x"),
+            std::string::npos);
   EXPECT_NE(page("adv/a.html").find(R"(<link rel="prefetch" href="a2.gif">)"), std::string::npos);
 }
 
@@ -177,6 +182,62 @@ TEST_F(Site, WritingAgainReplacesTheOldSiteAndNothingElse) {
   EXPECT_EQ(tree(dir.path() / "other").size(), 1u);
 }
 
+TEST_F(Site, NothingIsWrittenOrRemovedThroughALink) {
+  TempDir elsewhere;
+  elsewhere.write("notes.html", "precious");
+  elsewhere.write("photo.png", "mine");
+  const struct {
+    std::string name;
+    std::function<void(const fs::path&)> plant;
+    int status;
+  } cases[] = {
+      {"a story's folder is a link", [&](const fs::path& out) {
+         fs::create_directories(out);
+         dir.write((out / ".gql-site").lexically_relative(dir.path()).string(), "");
+         fs::create_directory_symlink(elsewhere.path(), out / "adv");
+       }, 1},
+      {"the old site's list leads through a link", [&](const fs::path& out) {
+         fs::create_directories(out);
+         dir.write((out / ".gql-site").lexically_relative(dir.path()).string(), "x/notes.html\nx/photo.png\n../x.html\n");
+         fs::create_directory_symlink(elsewhere.path(), out / "x");
+       }, 0},
+      {"the list itself is a link", [&](const fs::path& out) {
+         fs::create_directories(out);
+         fs::create_symlink(elsewhere.path() / "notes.html", out / ".gql-site");
+       }, 1},
+      {"a file of the site is a link", [&](const fs::path& out) {
+         fs::create_directories(out);
+         dir.write((out / ".gql-site").lexically_relative(dir.path()).string(), "");
+         fs::create_symlink(elsewhere.path() / "photo.png", out / "site.css");
+       }, 0},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path out = dir.path() / ("out" + std::to_string(n++));
+    c.plant(out);
+    const Result r = runGql({"site", ".", out.string()}, dir.path());
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(tree(elsewhere.path()), (std::map<std::string, std::string>{{"notes.html", "precious"}, {"photo.png", "mine"}}));
+  }
+}
+
+TEST_F(Site, PercentDropsTheKeysLastCharacterAsTheViewerDoes) {
+  // The page named by the suffix alone is where % leads from the first page,
+  // and the pages its keys lead to can be read from there.
+  dir.write("B.GQL", textPage("the page of the suffix alone"));
+  dir.write("1B.GQL", textPage("reached from it"));
+  dir.write("DOUBLE.\xFF", "D\r\nB.GQL\r\n");
+  dir.write("DB.GQL", textPage("the first page"));
+  dir.write("NOLETTER.\xFF", "\r\nB.GQL\r\n");  // every key starts empty
+  ASSERT_EQ(site().status, 0);
+  EXPECT_EQ(keys(page("double/d.html")), "%>_.html q>../menu.html");
+  EXPECT_EQ(keys(page("double/_.html")), "1>1.html any>1.html %>../menu.html q>../menu.html");
+  EXPECT_EQ(keys(page("double/1.html")), "%>_.html q>../menu.html");
+  EXPECT_EQ(keys(page("noletter/1.html")), "%>_.html q>../menu.html");
+  EXPECT_NE(page("menu.html").find(R"(<a href="noletter/_.html" data-story="NOLETTER">)"), std::string::npos);
+}
+
 TEST_F(Site, OneStoryAloneStartsAgainOnQ) {
   const Result r = runGql({"site", "ADV", "one"}, dir.path());
   ASSERT_EQ(r.status, 0) << r.err;
@@ -208,6 +269,7 @@ TEST_F(Site, WhatCannotBePublishedSaysWhy) {
     std::string said;
   } cases[] = {
       {{"site", ".", "s", "--scale", "17"}, 2, "--scale takes 1 to 16"},
+      {{"site", ".", "s", "--title", " "}, 2, "--title wants a text"},
       {{"site", "."}, 2, "wants a folder or a story"},
       {{"site", "NOSUCH", "s"}, 1, "the viewer refuses its descriptor (error 53"},
       {{"site", "INTRO.GQL", "s"}, 1, ""},

@@ -374,7 +374,10 @@ int siteCommand(const Context& c, const std::vector<std::string>& rest) {
   SiteOptions options;
   if (const std::string* scale = a.value("--scale"))
     if (!parseNumber(*scale, 1, 16, options.scale)) return c.usage(kSiteHelp, "--scale takes 1 to 16");
-  if (const std::string* title = a.value("--title")) options.title = printableText(*title);
+  if (const std::string* title = a.value("--title")) {
+    if (title->find_first_not_of(' ') == std::string::npos) return c.usage(kSiteHelp, "--title wants a text");
+    options.title = printableText(*title);
+  }
   const std::string& source = a.positional[0];
   std::error_code error;
   fs::path folder = source;

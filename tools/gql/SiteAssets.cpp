@@ -9,8 +9,9 @@ constexpr int kMargin = 16;  // room beside the picture before it takes a larger
 constexpr char kStyle[] = R"(html{background:#000;color:#aaa;font:18px/1.4 system-ui,sans-serif}
 body{margin:0}
 h1{position:absolute;width:1px;height:1px;overflow:hidden;clip-path:inset(50%);white-space:nowrap;margin:0}
-main{display:flex;flex-direction:column;align-items:center;padding:8px 0 24px}
+main{display:flex;flex-direction:column;align-items:safe center;padding:8px 0 24px}
 img{display:block;width:720px;height:auto;image-rendering:pixelated;image-rendering:crisp-edges}
+picture{display:block}
 nav,ul{display:flex;flex-wrap:wrap;justify-content:center;gap:10px;margin:16px 8px 0;padding:0;list-style:none;max-width:720px}
 a{color:#ff5;text-decoration:none}
 nav a,ul a{display:inline-flex;align-items:center;justify-content:center;box-sizing:border-box;min-width:56px;min-height:48px;padding:0 16px;background:#00a;color:#fff;border:2px solid #55f;font-weight:bold;font-size:22px}
@@ -49,6 +50,7 @@ constexpr char kScript[] = R"(// Keys as the viewer takes them: a digit takes it
   // The story prompt: the answer's blanks around it dropped, a quoted answer
   // taken to its closing quote, a comma ending it; Q ends the reading.
   var form = doc.querySelector("form[data-prompt]");
+  if (form) form.hidden = false;  // without a script it could do nothing
   if (form) form.addEventListener("submit", function (e) {
     e.preventDefault();
     var input = form.querySelector("input"), answer = input.value.replace(/^ +/, "");

@@ -35,15 +35,19 @@ std::string escapeHtml(const std::string& text) {
 std::string pageHtml(const SitePage& page) {
   std::string html = "<!DOCTYPE html>\n<html lang=\"" + page.lang + "\">\n<head>\n<meta charset=\"utf-8\">\n";
   html += "<meta name=\"viewport\" content=\"width=device-width,initial-scale=1\">\n";
+  html += "<link rel=\"icon\" href=\"data:,\">\n";
   html += "<title>" + escapeHtml(page.title) + "</title>\n";
   html += "<link rel=\"stylesheet\" href=\"" + page.root + "site.css\">\n";
   html += "<script src=\"" + page.root + "site.js\" defer></script>\n";
   for (const std::string& picture : page.prefetch) html += "<link rel=\"prefetch\" href=\"" + escapeHtml(picture) + "\">\n";
   html += "</head>\n<body>\n<main>\n<h1>" + escapeHtml(page.heading) + "</h1>\n";
+  if (!page.stillPicture.empty())
+    html += "<picture><source srcset=\"" + escapeHtml(page.stillPicture) + "\" media=\"(prefers-reduced-motion: reduce)\">";
   html += "<img src=\"" + escapeHtml(page.picture) + "\" width=\"" + std::to_string(kPictureWidth) + "\" height=\"" +
-          std::to_string(kPictureHeight) + "\" alt=\"" + escapeHtml(page.text) + "\">\n";
+          std::to_string(kPictureHeight) + "\" alt=\"" + escapeHtml(page.text) + "\">";
+  html += page.stillPicture.empty() ? "\n" : "</picture>\n";
   if (page.prompt) {
-    html += "<form action=\"\" data-prompt data-quit=\"" + page.root + "index.html\">\n<label for=\"story\">" + escapeHtml(page.promptText) +
+    html += "<form hidden data-prompt data-quit=\"" + page.root + "index.html\">\n<label for=\"story\">" + escapeHtml(page.promptText) +
             "</label>\n<input id=\"story\" name=\"story\" autocomplete=\"off\" autocapitalize=\"characters\" "
             "spellcheck=\"false\" maxlength=\"80\">\n</form>\n";
   }

@@ -19,6 +19,7 @@ struct SitePage {
   std::string heading;  // for screen readers: the picture says it to the eye
   std::string root;     // from the page's folder to the site's ("" or "../")
   std::string picture;  // the picture's file
+  std::string stillPicture;  // one without motion, for a picture that blinks
   std::string text;     // the picture's text alternative (UTF-8)
   std::vector<SiteLink> links;
   std::vector<std::string> prefetch;  // pictures the keys lead to

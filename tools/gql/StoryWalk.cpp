@@ -199,7 +199,8 @@ std::size_t StoryWalk::shownCount() const {
   return n;
 }
 
-StoryWalk walkStory(const std::filesystem::path& folder, const ByteString& storyName) {
+StoryWalk walkStory(const std::filesystem::path& folder, const ByteString& storyName,
+                    const std::optional<ByteString>& firstKey) {
   StoryWalk walk;
   walk.storyName = storyName;
   ViewerServices services(folder);
@@ -207,6 +208,10 @@ StoryWalk walkStory(const std::filesystem::path& folder, const ByteString& story
     readStoryDescriptor(services.runTime.channels, descriptorFileName(storyName), walk.letterField, walk.pageSuffix);
   } catch (const RuntimeError& error) {
     walk.descriptorError = error.number();
+    return walk;
+  }
+  if (firstKey) {
+    Walker(services, walk).run(*firstKey);
     return walk;
   }
   Walker(services, walk).run(leftPart(walk.letterField, 1));

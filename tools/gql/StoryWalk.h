@@ -44,8 +44,11 @@ struct StoryWalk {
   std::size_t shownCount() const;
 };
 
-// Reads the story named as the prompt would (folder: drive C:).
-StoryWalk walkStory(const std::filesystem::path& folder, const ByteString& storyName);
+// Reads the story named as the prompt would (folder: drive C:). With a first
+// key, the pages reached from that key instead of the story's first page,
+// and no look for files the walk leaves out.
+StoryWalk walkStory(const std::filesystem::path& folder, const ByteString& storyName,
+                    const std::optional<ByteString>& firstKey = std::nullopt);
 
 // The names of the stories of a folder, as the menu lists them.
 std::vector<ByteString> storiesOf(const std::filesystem::path& folder);

@@ -157,6 +157,16 @@ void VirtualDisplay::askToClose(Window window) {
   XSync(connection_, False);
 }
 
+void VirtualDisplay::destroy(Window window) {
+  XDestroyWindow(connection_, window);
+  XSync(connection_, False);
+}
+
+void VirtualDisplay::killClientOf(Window window) {
+  XKillClient(connection_, window);
+  XSync(connection_, False);
+}
+
 void VirtualDisplay::resize(Window window, int width, int height) {
   XMoveResizeWindow(connection_, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
   XSync(connection_, False);

@@ -216,8 +216,8 @@ void SdlWindow::waitUntil(std::optional<Clock::time_point> deadline) {
     if (SDL_WaitEventTimeout(&event, timeout)) handle(event);
     return;
   }
-  // The end signals are held from the last look at the request until the
-  // wait, which lets them in: one that comes in between ends the wait.
+  // The end signals are blocked from the look at endRequested() until ppoll
+  // lets them in: one that comes in between still ends the wait.
   sigset_t ends, during;
   sigemptyset(&ends);
   for (int signal : endSignals()) sigaddset(&ends, signal);

@@ -1,5 +1,7 @@
 #include "platform/window/SdlWindow.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -54,6 +56,7 @@ SdlWindow::SdlWindow(const Font& font, int cellWidth)
   const char* asked = std::getenv("SDL_VIDEODRIVER");
   if (!asked && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
     throw WindowError("cannot open a window: there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+  XConnection::installErrorHandlers();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) fail("cannot open a window");
   // SDL's stand-ins draw where nobody sees it; only when asked for by name.
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -65,6 +68,7 @@ SdlWindow::SdlWindow(const Font& font, int cellWidth)
   window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, raster_.width() * scale,
                              raster_.height() * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) fail("cannot open a window");
+  if (x_.attach(window_)) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   SDL_SetWindowMinimumSize(window_, raster_.width() / 2, raster_.height() / 2);
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) fail("cannot draw in the window");
@@ -83,6 +87,9 @@ void SdlWindow::restore() {
   if (restored_) return;
   restored_ = true;
   bell_.shutDown();
+  // A connection that is lost takes no more requests: SDL's are left undone.
+  if (x_.connectionLost()) return;
+  XConnection::installErrorHandlers();
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -116,6 +123,7 @@ void SdlWindow::present(VisibleCells cells, const CursorState& cursor) {
 }
 
 void SdlWindow::show() {
+  if (x_.windowGone() || x_.connectionLost()) return;
   for (std::size_t i = 0; i < rgb_.size(); ++i) rgb_[i] = kCgaRgb[picture_.pixels[i]];
   SDL_UpdateTexture(texture_, nullptr, rgb_.data(), picture_.width * static_cast<int>(sizeof(std::uint32_t)));
   int width = 0, height = 0;
@@ -172,6 +180,7 @@ void SdlWindow::handle(const SDL_Event& event) {
       else if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         show();
       break;
+    case SDL_SYSWMEVENT: x_.notice(event.syswm.msg); break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET: show(); break;
     case SDL_KEYDOWN: {
@@ -195,13 +204,23 @@ void SdlWindow::handleWaiting() {
   while (SDL_PollEvent(&event)) handle(event);
 }
 
-bool SdlWindow::ended() const { return closed_ || restored_ || endRequested(); }
+bool SdlWindow::ended() const {
+  return closed_ || restored_ || endRequested() || x_.windowGone() || x_.connectionLost();
+}
 
 void SdlWindow::waitUntil(std::optional<Clock::time_point> deadline) {
   if (restored_) return;
-  SDL_Event event;
   const int timeout = deadline ? milliseconds(*deadline - Clock::now()) : -1;
-  if (SDL_WaitEventTimeout(&event, timeout)) handle(event);
+  if (!x_.attached()) {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, timeout)) handle(event);
+    return;
+  }
+  // The end signals are blocked from the look at endRequested() until ppoll
+  // lets them in: one that comes in between still ends the wait.
+  const HeldSignals held;
+  if (!endRequested() && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) && !x_.eventsQueued())
+    x_.waitReadable(timeout, held.duringWait);
 }
 
 std::optional<KeyEvent> SdlWindow::pollKey() {

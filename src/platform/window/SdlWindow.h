@@ -11,6 +11,7 @@
 #include "platform/Terminal.h"
 #include "platform/raster/Raster.h"
 #include "platform/window/SdlBell.h"
+#include "platform/window/XConnection.h"
 
 namespace gq::platform {
 
@@ -22,8 +23,9 @@ class WindowError : public std::runtime_error {
 
 // The 80x25 display and the PC keyboard as an SDL2 window, drawn by the
 // raster: whole multiples of 720x400 when resized, the blink and the PC's
-// cursor shapes. Closing the window is the end of the input. Waits block on
-// SDL's events, with a timer only while something blinks or the cursor shows.
+// cursor shapes. Closing the window (or its loss) is the end of the input.
+// Waits block on the X connection (elsewhere on SDL's events), with a timer
+// only while something blinks or the cursor shows.
 class SdlWindow : public Terminal {
  public:
   using Clock = std::chrono::steady_clock;
@@ -70,6 +72,7 @@ class SdlWindow : public Terminal {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   SdlBell bell_;
+  XConnection x_;
   std::deque<KeyEvent> keys_;
   bool textHidden_ = false;  // the text of the last press is part of its key
   bool closed_ = false;

@@ -41,6 +41,20 @@ int runProgram(const std::vector<std::string>& argv, const std::string& display)
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Xvfb can miss a SIGTERM that comes just before it goes to sleep (for as
+// long as ten minutes): the signal is sent again until it is gone, and after
+// ten seconds SIGKILL.
+void stopServer(pid_t server) {
+  const Clock::time_point end = Clock::now() + std::chrono::seconds(10);
+  for (;;) {
+    kill(server, Clock::now() < end ? SIGTERM : SIGKILL);
+    for (int i = 0; i < 10; ++i) {
+      if (waitpid(server, nullptr, WNOHANG) != 0) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+}
+
 }  // namespace
 
 VirtualDisplay::VirtualDisplay() {
@@ -88,10 +102,7 @@ VirtualDisplay::VirtualDisplay() {
 
 VirtualDisplay::~VirtualDisplay() {
   if (connection_) XCloseDisplay(connection_);
-  if (server_ > 0) {
-    kill(server_, SIGTERM);
-    waitpid(server_, nullptr, 0);
-  }
+  if (server_ > 0) stopServer(server_);
 }
 
 std::optional<Window> VirtualDisplay::windowOf(pid_t pid, std::chrono::milliseconds deadline) {
@@ -154,6 +165,16 @@ void VirtualDisplay::askToClose(Window window) {
   event.xclient.data.l[0] = static_cast<long>(XInternAtom(connection_, "WM_DELETE_WINDOW", False));
   event.xclient.data.l[1] = CurrentTime;
   XSendEvent(connection_, window, False, NoEventMask, &event);
+  XSync(connection_, False);
+}
+
+void VirtualDisplay::destroy(Window window) {
+  XDestroyWindow(connection_, window);
+  XSync(connection_, False);
+}
+
+void VirtualDisplay::killClientOf(Window window) {
+  XKillClient(connection_, window);
   XSync(connection_, False);
 }
 

@@ -41,6 +41,10 @@ class VirtualDisplay {
   void focus(Window window);
   // What the window manager's close button does: WM_DELETE_WINDOW.
   void askToClose(Window window);
+  // Another client destroys the window.
+  void destroy(Window window);
+  // The server closes the connection of the window's client (as xkill does).
+  void killClientOf(Window window);
   // Moves the window to the top left corner at that size.
   void resize(Window window, int width, int height);
   // xdotool with these arguments on this display; false when it fails.

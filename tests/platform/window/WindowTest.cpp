@@ -181,13 +181,16 @@ TEST_F(WindowTest, CtrlPauseIsABreakAtThePrompt) {
   ASSERT_TRUE(waitFor([&](const Screenshot& s) {
     return cellsShow(s, 6, 50, "ab*Break*", 0x07) && cellsShow(s, 7, 1, "Hit any key to return to system", 0x07);
   }));
-  // Keys typed during the report's short pause are discarded: type until one counts.
+  // Keys typed during the report's short pause are discarded: type until one
+  // counts, never to a window already gone.
   std::optional<int> status;
   for (int i = 0; i < 50 && !status; ++i) {
     ASSERT_TRUE(key("z"));
     status = program->waitExit(std::chrono::milliseconds(200));
   }
+  if (!status) status = program->waitExit();
   EXPECT_EQ(status, 0);
+  EXPECT_EQ(program->errors(), "");
 }
 
 TEST_F(WindowTest, AResizedWindowShowsWholeMultiplesLetterboxed) {
@@ -203,6 +206,27 @@ TEST_F(WindowTest, AResizedWindowShowsWholeMultiplesLetterboxed) {
       return s.width == c.width && s.height == c.height && shows(s, screen(introShown, true));
     }));
   }
+  x.askToClose(*window);
+  EXPECT_EQ(program->waitExit(), 0);
+  EXPECT_EQ(program->errors(), "");
+}
+
+// A window that another client destroys, or whose connection the server
+// closes, ends the program as the end of input does: no X error is said.
+TEST_F(WindowTest, AWindowDestroyedFromOutsideEndsTheInput) {
+  ASSERT_TRUE(start()) << "no window; " << program->errors();
+  ASSERT_TRUE(waitFor([&](const Screenshot& s) { return shows(s, screen(introShown, true)); }));
+  x.destroy(*window);
+  EXPECT_EQ(program->waitExit(), 0);
+  EXPECT_EQ(program->errors(), "");
+}
+
+TEST_F(WindowTest, AConnectionClosedByTheServerEndsTheInput) {
+  ASSERT_TRUE(start()) << "no window; " << program->errors();
+  ASSERT_TRUE(waitFor([&](const Screenshot& s) { return shows(s, screen(introShown, true)); }));
+  x.killClientOf(*window);
+  EXPECT_EQ(program->waitExit(), 0);
+  EXPECT_EQ(program->errors(), "");
 }
 
 TEST_F(WindowTest, ASignalEndsTheWindowTheOrdinaryWay) {
@@ -212,6 +236,7 @@ TEST_F(WindowTest, ASignalEndsTheWindowTheOrdinaryWay) {
     ASSERT_TRUE(waitFor([&](const Screenshot& s) { return shows(s, screen(introShown, true)); }));
     program->signal(number);
     EXPECT_EQ(program->waitExit(), 0);
+    EXPECT_EQ(program->errors(), "");
   }
 }
 

@@ -216,6 +216,22 @@ TEST_F(WindowTest, ASignalEndsTheWindowTheOrdinaryWay) {
   }
 }
 
+TEST_F(WindowTest, AnotherFontAtItsOwnHeight) {
+  const std::string mda = "/usr/share/fonts/pc/Px_IBM_MDA.ttf";
+  raster.emplace(platform::loadFont(mda, 14));
+  ASSERT_TRUE(start({"--window", "--font", mda, "--font-size", "14"})) << "no window; " << program->errors();
+  ASSERT_TRUE(waitFor([&](const Screenshot& s) { return shows(s, screen(introShown, true)); })) << saved();
+  EXPECT_EQ(last.width, 720);
+  EXPECT_EQ(last.height, 350);
+  // The export in the same font shows the same pixels.
+  const std::string png = (dir.path() / "intro.png").string();
+  pictures::exportPage(screenImage(introShown.bytes), png, {.font = mda, .fontSize = 14, .still = true});
+  const Rgb exported = readPng(png);
+  ASSERT_EQ(exported.width, last.width);
+  ASSERT_EQ(exported.height, last.height);
+  EXPECT_EQ(exported.pixels, last.pixels);
+}
+
 TEST(Window, WithoutADisplayOrAUsableFontTheWindowIsRefused) {
   TempDir dir;
   dir.write("INTRO.GQL", screenImage(ScreenData().bytes));

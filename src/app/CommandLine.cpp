@@ -15,15 +15,15 @@ const char* const kHelp =
     "On a page, the digits 1 to 9 take that branch, any other key the first one,\n"
     "% goes back a page and Q returns to the menu. Q at the menu's prompt ends.\n"
     "\n"
-    "  --window     show the pages in a window of their own, in the PC's font:\n"
-    "               the IBM VGA ROM font of Debian's fonts-pc\n"
-    "               (/usr/share/fonts/pc/Px_IBM_VGA9.ttf)\n"
-    "  --font FILE  the window's font: PSF of 256 glyphs, or TrueType/OpenType\n"
-    "               with --font-size; the cells are as high as its glyphs\n"
-    "  --font-size N  a TrueType/OpenType font's height in pixels, 8 to 32\n"
-    "               (/usr/share/fonts/pc/Px_IBM_MDA.ttf --font-size 14)\n"
-    "  --help       show this text\n"
-    "  --version    show the version\n";
+    "  --window       show the pages in a window of their own, in the PC's font:\n"
+    "                 the IBM VGA ROM font of Debian's fonts-pc\n"
+    "                 (/usr/share/fonts/pc/Px_IBM_VGA9.ttf)\n"
+    "  --font FILE    the window's font: PSF of 256 glyphs, or TrueType/OpenType\n"
+    "                 with --font-size; the cells are as high as its glyphs\n"
+    "  --font-size N  a TrueType/OpenType font's height in pixels, 8 to 32, as in\n"
+    "                 --font /usr/share/fonts/pc/Px_IBM_MDA.ttf --font-size 14\n"
+    "  --help         show this text\n"
+    "  --version      show the version\n";
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine line;

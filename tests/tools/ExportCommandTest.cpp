@@ -73,6 +73,31 @@ TEST(GqlExport, AnotherFontSetsTheCellsHeight) {
   }
 }
 
+TEST(GqlExport, WithoutFontsPcTheConsoleFontStandsInAndALineSaysSo) {
+  TempDir dir;
+  dir.write("P.GQL", page());
+  std::filesystem::create_directory(dir.path() / "empty");
+  // fonts-pc's folder hidden behind an empty one, in a mount namespace of the run's own.
+  const char* unshare = "/usr/bin/unshare";
+  if (runBinary(unshare, {"-m", "true"}).status != 0) GTEST_SKIP() << "unshare -m is not allowed here";
+  const std::string hide = "mount --bind empty /usr/share/fonts/pc && exec \"$0\" \"$@\"";
+  for (const std::string width : {"9", "8"}) {
+    SCOPED_TRACE(width);
+    std::vector<std::string> arguments = {"-m", "sh", "-c", hide, GQ_BINARY, "export", "P.GQL", "alone.png"};
+    std::vector<std::string> console = {"export", "P.GQL", "console.png", "--font", "/usr/share/consolefonts/default8x16.psf.gz"};
+    if (width == "8") arguments.push_back("--8px"), console.push_back("--8px");
+    const Result r = runBinary(unshare, arguments, dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, std::string("gql: the VGA font /usr/share/fonts/pc/Px_IBM_VGA") + width +
+                         ".ttf is missing (Debian package fonts-pc): drawn in "
+                         "/usr/share/consolefonts/default8x16.psf.gz\n");
+    ASSERT_EQ(runGql(console, dir.path()).status, 0);
+    const Rgb alone = readPng((dir.path() / "alone.png").string());
+    EXPECT_EQ(alone.width, width == "8" ? 640 : 720);
+    EXPECT_EQ(alone.pixels, readPng((dir.path() / "console.png").string()).pixels);
+  }
+}
+
 TEST(GqlExport, AStoryAsAContactSheet) {
   TempDir dir;
   dir.write("TWO.\xFF", "T\r\n.GQL\r\n");

@@ -1,10 +1,16 @@
 #include "platform/raster/OutlineFont.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -27,6 +33,35 @@ struct Face {
     if (handle) FT_Done_Face(handle);
   }
 };
+
+constexpr std::size_t kLargestFont = 32 << 20;
+
+// The whole file, which must be a regular one, opened without waiting.
+std::vector<FT_Byte> readFontFile(const std::string& name) {
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) throw FontError("cannot open the font " + name + ": " + std::strerror(errno));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw FontError("the font " + name + " is not a regular file");
+  }
+  if (static_cast<std::size_t>(st.st_size) > kLargestFont) {
+    ::close(fd);
+    throw FontError(name + " is too large for a font");
+  }
+  std::vector<FT_Byte> bytes(static_cast<std::size_t>(st.st_size));
+  std::size_t got = 0;
+  int error = 0;
+  while (got < bytes.size() && error == 0) {
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n > 0) got += static_cast<std::size_t>(n);
+    else if (n == 0) error = EIO;  // shorter than it was
+    else if (errno != EINTR) error = errno;
+  }
+  ::close(fd);
+  if (error != 0) throw FontError("cannot read the font " + name + ": " + std::strerror(error));
+  return bytes;
+}
 
 FT_UInt glyphIndex(FT_Face face, std::uint8_t code) {
   FT_UInt index = FT_Get_Char_Index(face, glyphOf(code));
@@ -57,9 +92,10 @@ Font renderOutlineFont(const std::filesystem::path& file, int pixelHeight) {
   const std::string name = file.string();
   if (pixelHeight < Font::kSmallestHeight || pixelHeight > Font::kLargestHeight)
     throw FontError("the font size must be 8 to 32 pixels, not " + std::to_string(pixelHeight));
+  const std::vector<FT_Byte> bytes = readFontFile(name);
   Library library;
   Face face;
-  if (FT_New_Face(library.handle, name.c_str(), 0, &face.handle) != 0)
+  if (FT_New_Memory_Face(library.handle, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face.handle) != 0)
     throw FontError(name + " is neither a PSF font nor one FreeType reads");
   if (FT_Select_Charmap(face.handle, FT_ENCODING_UNICODE) != 0)
     throw FontError(name + " has no Unicode character map");

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/raster/FontFile.h"
 #include "platform/raster/FontFiles.h"
@@ -62,6 +63,37 @@ TEST(FontFiles, TheDefaultFontIsTheFontsPcFileWhenInstalled) {
   const platform::Font console = platform::loadFont(platform::kConsoleFontPath);
   EXPECT_EQ(console.width(), 8);
   EXPECT_EQ(console.height(), 16);
+}
+
+TEST(FontFiles, WhatIsNoFontIsRefusedWithoutWaiting) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo((dir.path() / "fifo.ttf").c_str(), 0600), 0);  // nobody writes to it
+  dir.write("text.ttf", "hello, world");
+  dir.write("empty.ttf", "");
+  struct Case {
+    std::filesystem::path file;
+    std::optional<int> size;
+    std::string message;
+  };
+  const Case cases[] = {
+      {dir.path() / "fifo.ttf", 16, "the font " + (dir.path() / "fifo.ttf").string() + " is not a regular file"},
+      {dir.path(), 16, "the font " + dir.path().string() + " is not a regular file"},
+      {dir.path() / "text.ttf", 16, (dir.path() / "text.ttf").string() + " is neither a PSF font nor one FreeType reads"},
+      {dir.path() / "empty.ttf", 16, (dir.path() / "empty.ttf").string() + " is not a PSF font"},
+      {dir.path() / "none.ttf", 16, "cannot open the font " + (dir.path() / "none.ttf").string() + ": No such file or directory"},
+      {platform::kVga9FontPath, 7, "the font size must be 8 to 32 pixels, not 7"},
+      {platform::kVga9FontPath, std::nullopt,
+       std::string(platform::kVga9FontPath) + " is not a PSF font; a TrueType or OpenType font needs its height in pixels"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.string());
+    try {
+      platform::loadFont(c.file, c.size);
+      ADD_FAILURE() << "accepted";
+    } catch (const platform::FontError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The raster: one full screen and one blink phase change; the window: the
+// The raster: the VGA font drawn through FreeType, one full screen and one
+// blink phase change; the window: the
 // processor time it spends waiting at a page, with and without blinking cells.
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/raster/FontFiles.h"
 #include "platform/raster/Raster.h"
 #include "platform/window/VirtualDisplay.h"
 #include "platform/window/WindowProgram.h"
@@ -37,8 +39,16 @@ gq::platform::VisibleCells cellsOf(const gq::test::ScreenData& s) {
   return gq::platform::VisibleCells(s.bytes.data(), gq::platform::kVisibleBytes);
 }
 
+void BM_VgaFontDrawn(benchmark::State& state) {
+  for (auto _ : state) {
+    const gq::platform::Font font = gq::platform::loadFont(gq::platform::kVga9FontPath, gq::platform::kVgaFontHeight);
+    benchmark::DoNotOptimize(font.glyph(0x41).data());
+  }
+}
+
 void BM_RasterFullScreen(benchmark::State& state) {
-  const Raster raster(gq::platform::loadPsfFont(gq::platform::kDefaultFontPath), static_cast<int>(state.range(0)));
+  const int cellWidth = static_cast<int>(state.range(0));
+  const Raster raster(gq::platform::defaultFont(cellWidth), cellWidth);
   const gq::test::ScreenData screen = busyScreen(false);
   gq::platform::Picture picture(raster.width(), raster.height());
   for (auto _ : state) {
@@ -48,7 +58,7 @@ void BM_RasterFullScreen(benchmark::State& state) {
 }
 
 void BM_RasterBlinkPhaseChange(benchmark::State& state) {
-  const Raster raster(gq::platform::loadPsfFont(gq::platform::kDefaultFontPath));
+  const Raster raster(gq::platform::defaultFont(9));
   const gq::test::ScreenData screen = busyScreen(true);
   gq::platform::Picture picture = raster.screen(cellsOf(screen), true);
   bool on = true;
@@ -100,6 +110,7 @@ void BM_WindowWaitingAtAPage(benchmark::State& state) {
   program.waitExit();
 }
 
+BENCHMARK(BM_VgaFontDrawn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RasterFullScreen)->Arg(9)->Arg(8)->ArgName("cell_width")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RasterBlinkPhaseChange)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WindowWaitingAtAPage)->Arg(0)->Arg(1)->ArgName("blink")->Iterations(1)->Unit(benchmark::kMillisecond);

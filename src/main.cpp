@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,7 @@
 #include "platform/headless/HeadlessTerminal.h"
 #include "platform/posix/PosixFiles.h"
 #include "platform/posix/PosixStreams.h"
-#include "platform/raster/PsfFont.h"
+#include "platform/raster/FontFiles.h"
 #include "platform/terminal/CursesTerminal.h"
 #include "platform/window/SdlWindow.h"
 #include "platform/window/WindowStreams.h"
@@ -45,9 +46,14 @@ std::unique_ptr<gq::platform::Terminal> openTerminal(const gq::platform::Streams
   return std::make_unique<gq::platform::HeadlessTerminal>();
 }
 
-std::unique_ptr<gq::platform::Terminal> openWindow(const std::string& font) {
+std::unique_ptr<gq::platform::Terminal> openWindow(const gq::app::CommandLine& line) {
   using namespace gq::platform;
-  return std::make_unique<SdlWindow>(loadPsfFont(font.empty() ? kDefaultFontPath : font));
+  if (!line.font.empty())
+    return std::make_unique<SdlWindow>(
+        loadFont(line.font, line.fontSize ? std::optional<int>(line.fontSize) : std::nullopt));
+  const DefaultFontFile chosen = defaultFontFile(9);
+  if (!chosen.fallback.empty()) std::fprintf(stderr, "glimmerquill: %s\n", printable(chosen.fallback).c_str());
+  return std::make_unique<SdlWindow>(loadFont(chosen.file, chosen.pixelHeight));
 }
 
 std::string shownFolder(const std::string& folder) {
@@ -90,7 +96,7 @@ int main(int argc, char** argv) {
   gq::platform::Streams& streams = line.window ? static_cast<gq::platform::Streams&>(windowStreams) : posixStreams;
   std::unique_ptr<gq::platform::Terminal> terminal;
   try {
-    terminal = line.window ? openWindow(line.font) : openTerminal(streams);
+    terminal = line.window ? openWindow(line) : openTerminal(streams);
   } catch (const std::exception& e) {  // a font or a window that cannot be had
     std::fprintf(stderr, "glimmerquill: %s\n", printable(e.what()).c_str());
     return 2;

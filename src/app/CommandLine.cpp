@@ -2,10 +2,11 @@
 
 namespace gq::app {
 
-const char* const kUsage = "usage: glimmerquill [--window [--font FILE]] [FOLDER] | --help | --version";
+const char* const kUsage =
+    "usage: glimmerquill [--window [--font FILE [--font-size N]]] [FOLDER] | --help | --version";
 
 const char* const kHelp =
-    "usage: glimmerquill [--window [--font FILE]] [FOLDER]\n"
+    "usage: glimmerquill [--window [--font FILE [--font-size N]]] [FOLDER]\n"
     "\n"
     "Shows the branching picture stories of FOLDER (the current folder when none\n"
     "is given): the intro picture INTRO.GQL, then a menu of the stories, then the\n"
@@ -14,11 +15,15 @@ const char* const kHelp =
     "On a page, the digits 1 to 9 take that branch, any other key the first one,\n"
     "% goes back a page and Q returns to the menu. Q at the menu's prompt ends.\n"
     "\n"
-    "  --window     show the pages in a window of their own, in the PC's font\n"
-    "  --font FILE  the window's font: a PSF font of 256 glyphs of 8x16\n"
-    "               (default /usr/share/consolefonts/default8x16.psf.gz)\n"
-    "  --help       show this text\n"
-    "  --version    show the version\n";
+    "  --window       show the pages in a window of their own, in the PC's font:\n"
+    "                 the IBM VGA ROM font of Debian's fonts-pc\n"
+    "                 (/usr/share/fonts/pc/Px_IBM_VGA9.ttf)\n"
+    "  --font FILE    the window's font: PSF of 256 glyphs, or TrueType/OpenType\n"
+    "                 with --font-size; the cells are as high as its glyphs\n"
+    "  --font-size N  a TrueType/OpenType font's height in pixels, 8 to 32, as in\n"
+    "                 --font /usr/share/fonts/pc/Px_IBM_MDA.ttf --font-size 14\n"
+    "  --help         show this text\n"
+    "  --version      show the version\n";
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine line;
@@ -30,7 +35,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     line.action = CommandLine::Action::Version;
     return line;
   }
-  bool haveFolder = false, haveFont = false, optionsDone = false;
+  bool haveFolder = false, haveFont = false, haveSize = false, optionsDone = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& a = arguments[i];
     if (!optionsDone && a == "--") {
@@ -40,6 +45,15 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     } else if (!optionsDone && a == "--font" && i + 1 < arguments.size() && !arguments[i + 1].empty()) {
       line.font = arguments[++i];
       haveFont = true;
+    } else if (!optionsDone && a == "--font-size" && i + 1 < arguments.size()) {
+      const std::string& n = arguments[++i];
+      if (n.empty() || n.size() > 2 || n.find_first_not_of("0123456789") != std::string::npos ||
+          std::stoi(n) < 8 || std::stoi(n) > 32) {
+        line.action = CommandLine::Action::Usage;
+        return line;
+      }
+      line.fontSize = std::stoi(n);
+      haveSize = true;
     } else if (a.empty() || haveFolder || (!optionsDone && a[0] == '-')) {
       line.action = CommandLine::Action::Usage;
       return line;
@@ -48,7 +62,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
       haveFolder = true;
     }
   }
-  if ((haveFont && !line.window) || (optionsDone && !haveFolder)) line.action = CommandLine::Action::Usage;
+  if ((haveFont && !line.window) || (haveSize && !haveFont) || (optionsDone && !haveFolder))
+    line.action = CommandLine::Action::Usage;
   return line;
 }
 

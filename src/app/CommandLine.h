@@ -9,7 +9,8 @@ struct CommandLine {
   Action action = Action::Run;
   std::string folder = ".";  // the story folder: drive C:
   bool window = false;       // an own window instead of the terminal
-  std::string font;          // the window's PSF font; empty: the default
+  std::string font;          // the window's font; empty: the VGA font
+  int fontSize = 0;          // a TrueType or OpenType font's height in pixels; 0: none
 };
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments);

@@ -8,6 +8,7 @@
 #include "platform/image/ImageError.h"
 #include "platform/image/PngFile.h"
 #include "platform/image/Scaling.h"
+#include "platform/raster/FontFiles.h"
 #include "platform/raster/Raster.h"
 #include "runtime/files/ImageFormat.h"
 
@@ -35,8 +36,10 @@ bool isGif(const std::filesystem::path& out) {
 Raster rasterFor(const ExportOptions& options) {
   if (options.scale < 1 || options.scale > kMaxScale)
     throw ExportError("the scale must be 1 to " + std::to_string(kMaxScale));
+  const int cellWidth = options.eightWide ? 8 : 9;
   try {
-    return Raster(platform::loadPsfFont(options.font), options.eightWide ? 8 : 9);
+    if (options.font.empty()) return Raster(platform::defaultFont(cellWidth), cellWidth);
+    return Raster(platform::loadFont(options.font, options.fontSize), cellWidth);
   } catch (const platform::FontError& e) {
     throw ExportError(e.what());
   }
@@ -51,7 +54,7 @@ ExportResult write(const std::vector<Picture>& phases, bool blinks, const std::f
   result.animated = result.gif && blinks && !options.still;
   std::vector<Picture> frames;
   for (std::size_t i = 0; i < (result.animated ? phases.size() : 1); ++i)
-    frames.push_back(platform::scaled(phases[i], options.scale, options.aspect, raster.width()));
+    frames.push_back(platform::scaled(phases[i], options.scale, options.aspect, raster.width(), raster.height()));
   result.width = frames.front().width;
   result.height = frames.front().height;
   try {
@@ -106,7 +109,7 @@ ExportResult exportSheet(std::span<const SheetPage> pages, const std::filesystem
   const int columns = std::min<int>(kSheetColumns, static_cast<int>(pages.size()));
   const int rows = static_cast<int>((pages.size() + columns - 1) / columns);
   const int tileWidth = raster.width() + kGap;
-  const int tileHeight = raster.height() + kLabelSpace + Raster::kCellHeight + kGap;
+  const int tileHeight = raster.height() + kLabelSpace + raster.cellHeight() + kGap;
   const int labelCells = raster.width() / raster.cellWidth();
 
   bool blinks = false;

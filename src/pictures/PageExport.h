@@ -2,13 +2,13 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "platform/Cells.h"
-#include "platform/raster/PsfFont.h"
 
 namespace gq::pictures {
 
@@ -19,9 +19,10 @@ class ExportError : public std::runtime_error {
 };
 
 struct ExportOptions {
-  std::filesystem::path font = platform::kDefaultFontPath;
+  std::filesystem::path font{};      // empty: the VGA font (platform::defaultFont)
+  std::optional<int> fontSize{};     // a TrueType or OpenType font's height in pixels
   int scale = 1;            // 1..16
-  bool eightWide = false;   // cells of 8x16 instead of 9x16
+  bool eightWide = false;   // cells 8 pixels wide instead of 9
   bool aspect = false;      // stretched to 4:3 as the PC's monitor showed it
   bool still = false;       // one frame, even when something blinks
 };

@@ -22,7 +22,7 @@ Result run(const std::vector<std::string>& arguments, const std::filesystem::pat
 TEST(CommandLine, HelpVersionAndUsage) {
   const Result help = run({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("usage: glimmerquill [--window [--font FILE]] [FOLDER]\n", 0), 0u);
+  EXPECT_EQ(help.out.rfind("usage: glimmerquill [--window [--font FILE [--font-size N]]] [FOLDER]\n", 0), 0u);
   EXPECT_NE(help.out.find("--window"), std::string::npos);
   EXPECT_NE(help.out.find("--version"), std::string::npos);
   const Result version = run({"--version"});
@@ -30,12 +30,15 @@ TEST(CommandLine, HelpVersionAndUsage) {
   EXPECT_EQ(version.out.rfind("glimmerquill ", 0), 0u);
   for (const std::vector<std::string>& wrong :
        {std::vector<std::string>{"--colour"}, {"a", "b"}, {"-x"}, {""}, {"--"}, {"--font", "F.PSF"},
-        {"--window", "--font"}, {"--window", "a", "b"}, {"--help", "--window"}}) {
+        {"--window", "--font"}, {"--window", "a", "b"}, {"--help", "--window"},
+        {"--window", "--font-size", "16"}, {"--window", "--font", "F.TTF", "--font-size"},
+        {"--window", "--font", "F.TTF", "--font-size", "7"}, {"--window", "--font", "F.TTF", "--font-size", "33"},
+        {"--window", "--font", "F.TTF", "--font-size", "1x"}}) {
     SCOPED_TRACE(testing::PrintToString(wrong));
     const Result r = run(wrong);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "usage: glimmerquill [--window [--font FILE]] [FOLDER] | --help | --version\n");
+    EXPECT_EQ(r.err, "usage: glimmerquill [--window [--font FILE [--font-size N]]] [FOLDER] | --help | --version\n");
   }
 }
 

@@ -45,6 +45,59 @@ TEST(GqlExport, APageAsAPngAndABlinkingPageAsAGif) {
   EXPECT_EQ(runGql({"export", "B.GQL", "c.png", "--still"}, dir.path()).err, "");
 }
 
+TEST(GqlExport, AnotherFontSetsTheCellsHeight) {
+  TempDir dir;
+  dir.write("P.GQL", page());
+  struct Case {
+    std::vector<std::string> options;
+    int width, height;
+  };
+  const Case cases[] = {
+      {{"--font", "/usr/share/fonts/pc/Px_IBM_EGA8.ttf", "--font-size", "14"}, 720, 350},
+      {{"--font", "/usr/share/fonts/pc/Px_IBM_CGA.ttf", "--font-size", "8", "--8px"}, 640, 200},
+      {{"--font", "/usr/share/consolefonts/default8x16.psf.gz"}, 720, 400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options[1]);
+    std::vector<std::string> arguments = {"export", "P.GQL", "f.png"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const Result r = runGql(arguments, dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const Rgb picture = readPng((dir.path() / "f.png").string());
+    EXPECT_EQ(picture.width, c.width);
+    EXPECT_EQ(picture.height, c.height);
+    // The block fills its cell: the last line of the first cell is yellow, the next line blue.
+    EXPECT_EQ(picture.at(0, c.height / 25 - 1), 0xFFFF55u);
+    EXPECT_EQ(picture.at(0, c.height / 25), 0x0000AAu);
+  }
+}
+
+TEST(GqlExport, WithoutFontsPcTheConsoleFontStandsInAndALineSaysSo) {
+  TempDir dir;
+  dir.write("P.GQL", page());
+  std::filesystem::create_directory(dir.path() / "empty");
+  // fonts-pc's folder hidden behind an empty one, in a mount namespace of the run's own.
+  const char* unshare = "/usr/bin/unshare";
+  if (runBinary(unshare, {"-m", "true"}).status != 0) GTEST_SKIP() << "unshare -m is not allowed here";
+  const std::string hide = "mount --bind empty /usr/share/fonts/pc && exec \"$0\" \"$@\"";
+  for (const std::string width : {"9", "8"}) {
+    SCOPED_TRACE(width);
+    std::vector<std::string> arguments = {"-m", "sh", "-c", hide, GQ_BINARY, "export", "P.GQL", "alone.png"};
+    std::vector<std::string> console = {"export", "P.GQL", "console.png", "--font", "/usr/share/consolefonts/default8x16.psf.gz"};
+    if (width == "8") arguments.push_back("--8px"), console.push_back("--8px");
+    const Result r = runBinary(unshare, arguments, dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, std::string("gql: the VGA font /usr/share/fonts/pc/Px_IBM_VGA") + width +
+                         ".ttf is missing (Debian package fonts-pc): drawn in "
+                         "/usr/share/consolefonts/default8x16.psf.gz\n");
+    ASSERT_EQ(runGql(console, dir.path()).status, 0);
+    const Rgb alone = readPng((dir.path() / "alone.png").string());
+    EXPECT_EQ(alone.width, width == "8" ? 640 : 720);
+    EXPECT_EQ(alone.pixels, readPng((dir.path() / "console.png").string()).pixels);
+  }
+}
+
 TEST(GqlExport, AStoryAsAContactSheet) {
   TempDir dir;
   dir.write("TWO.\xFF", "T\r\n.GQL\r\n");
@@ -63,6 +116,7 @@ TEST(GqlExport, AStoryAsAContactSheet) {
 TEST(GqlExport, FailuresNameTheFile) {
   TempDir dir;
   dir.write("SHORT.GQL", screenImage(std::vector<std::uint8_t>(10, 0), 4000));
+  dir.write("P.GQL", page());
   dir.write("HUGE.ANS", std::string(17 * 1024 * 1024, 'x'));
   ASSERT_EQ(mkfifo((dir.path() / "FIFO.GQL").c_str(), 0600), 0);  // never opened: nobody writes to it
   std::filesystem::create_symlink("/dev/zero", dir.path() / "ZERO.GQL");
@@ -77,6 +131,11 @@ TEST(GqlExport, FailuresNameTheFile) {
       {{"export", "NOSTORY", "--sheet", "x.png"}, 1, "gql: "},
       {{"export", "A.GQL"}, 2, "gql export: "},
       {{"export", "A.GQL", "x.png", "--scale", "0"}, 2, "gql export: --scale takes 1 to 16"},
+      {{"export", "A.GQL", "x.png", "--font-size", "14"}, 2, "gql export: --font-size is the size of a --font"},
+      {{"export", "A.GQL", "x.png", "--font", "F.TTF", "--font-size", "7"}, 2, "gql export: --font-size takes 8 to 32"},
+      {{"export", "P.GQL", "x.png", "--font", "/usr/share/fonts/pc/Px_IBM_MDA.ttf"}, 1,
+       "gql: P.GQL: /usr/share/fonts/pc/Px_IBM_MDA.ttf is not a PSF font; a TrueType or OpenType font needs its "
+       "height in pixels"},
       {{"export", "A", "B", "--sheet", "x.png"}, 2, "gql export: "},
       {{"export", "FIFO.GQL", "x.png"}, 1, "gql: FIFO.GQL: it is not a regular file"},
       {{"export", "ZERO.GQL", "x.png"}, 1, "gql: ZERO.GQL: it is not a regular file"},

@@ -28,6 +28,7 @@
 #include "gql/ViewerServices.h"
 #include "gql/XBinArt.h"
 #include "pictures/PageExport.h"
+#include "platform/raster/FontFiles.h"
 #include "runtime/errors/RuntimeError.h"
 #include "runtime/files/FileFailures.h"
 #include "runtime/files/FileNames.h"
@@ -111,6 +112,12 @@ bool parseNumber(const std::string& text, int low, int high, int& into) {
   if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos) return false;
   into = std::stoi(text);
   return into >= low && into <= high;
+}
+
+// One line when the VGA font is missing and the console font stands in.
+void sayFontFallback(const Context& c, int cellWidth) {
+  const platform::DefaultFontFile font = platform::defaultFontFile(cellWidth);
+  if (!font.fallback.empty()) c.err << "gql: " << printableText(font.fallback) << "\n";
 }
 
 // --colors FG,BG: FG 0..15 (16..31 blink), BG 0..7 (8..15 bright, shown blinking).
@@ -317,7 +324,8 @@ int show(const Context& c, const std::vector<std::string>& rest) {
 }
 
 int exportCommand(const Context& c, const std::vector<std::string>& rest) {
-  const Arguments a = parseArguments(rest, {"--scale", "--font", "--sheet"}, {"--8px", "--aspect", "--still"});
+  const Arguments a =
+      parseArguments(rest, {"--scale", "--font", "--font-size", "--sheet"}, {"--8px", "--aspect", "--still"});
   if (a.help) return c.out << kExportHelp.help, kDone;
   if (!a.problem.empty()) return c.usage(kExportHelp, a.problem);
   pictures::ExportOptions options;
@@ -325,6 +333,12 @@ int exportCommand(const Context& c, const std::vector<std::string>& rest) {
   options.aspect = a.has("--aspect");
   options.still = a.has("--still");
   if (const std::string* font = a.value("--font")) options.font = *font;
+  if (const std::string* size = a.value("--font-size")) {
+    int n = 0;
+    if (options.font.empty()) return c.usage(kExportHelp, "--font-size is the size of a --font");
+    if (!parseNumber(*size, 8, 32, n)) return c.usage(kExportHelp, "--font-size takes 8 to 32");
+    options.fontSize = n;
+  }
   if (const std::string* scale = a.value("--scale")) {
     char* end = nullptr;
     const long n = std::strtol(scale->c_str(), &end, 10);
@@ -335,6 +349,7 @@ int exportCommand(const Context& c, const std::vector<std::string>& rest) {
   if (sheet ? a.positional.size() != 1 : a.positional.size() != 2)
     return c.usage(kExportHelp, sheet ? "a sheet is of one story" : "wants a page and a picture file");
   const fs::path out = sheet ? fs::path(*sheet) : fs::path(a.positional[1]);
+  if (options.font.empty()) sayFontFallback(c, options.eightWide ? 8 : 9);
   try {
     pictures::ExportResult result;
     if (sheet) {
@@ -389,6 +404,7 @@ int siteCommand(const Context& c, const std::vector<std::string>& rest) {
   } else if (!platform::PosixFiles(folder.string()).opened()) {
     return c.say(source, "cannot open the folder"), kFailed;
   }
+  sayFontFallback(c, 9);
   try {
     const SiteSummary summary = writeSite(folder, story, a.positional[1], options);
     for (const std::string& note : summary.notes) c.err << "gql: " << note << "\n";

@@ -4,11 +4,11 @@
 
 namespace gq::platform {
 
-Picture scaled(const Picture& picture, int scale, bool aspect, int screenWidth) {
+Picture scaled(const Picture& picture, int scale, bool aspect, int screenWidth, int screenHeight) {
   if (scale < 1) scale = 1;
   if (scale == 1 && !aspect) return picture;
   const int height = picture.height * scale;
-  Picture out(picture.width * scale, aspect ? aspectHeight(height, screenWidth) : height);
+  Picture out(picture.width * scale, aspect ? aspectHeight(height, screenWidth, screenHeight) : height);
   for (int y = 0; y < out.height; ++y) {
     const int from = static_cast<int>(static_cast<long long>(y) * picture.height / out.height);
     std::uint8_t* row = &out.pixels[static_cast<std::size_t>(y) * out.width];

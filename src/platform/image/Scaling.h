@@ -4,12 +4,14 @@
 namespace gq::platform {
 
 // Each pixel as a square of `scale` pixels; with `aspect`, the rows also
-// stretched as the PC's 4:3 monitor showed the text mode's 400 scan lines
-// (by 1.35 for 720 pixels a row, 1.2 for 640), each row repeated whole so
-// that the picture keeps its sixteen colours.
-Picture scaled(const Picture& picture, int scale, bool aspect, int screenWidth);
+// stretched as the PC's 4:3 monitor showed the text mode's screen of
+// `screenHeight` scan lines (400 of 720 pixels: by 1.35; of 640: 1.2), each
+// row repeated whole so that the picture keeps its sixteen colours.
+Picture scaled(const Picture& picture, int scale, bool aspect, int screenWidth, int screenHeight);
 
-// The height a 400-line picture of `screenWidth` pixels a row takes at 4:3.
-constexpr int aspectHeight(int height, int screenWidth) { return (height * screenWidth * 3 / 4 + 200) / 400; }
+// The height `height` lines of a screen of `screenWidth` by `screenHeight` take at 4:3.
+constexpr int aspectHeight(int height, int screenWidth, int screenHeight) {
+  return (height * screenWidth * 3 / 4 + screenHeight / 2) / screenHeight;
+}
 
 }  // namespace gq::platform

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -75,12 +76,13 @@ std::unordered_map<char32_t, std::size_t> readTable(std::span<const std::uint8_t
 Font parsePsfFont(std::span<const std::uint8_t> bytes, const std::string& name) {
   const std::optional<Layout> f = layoutOf(bytes);
   if (!f) throw FontError(name + " is not a PSF font");
-  if (f->width != Font::kWidth || f->height != Font::kHeight)
+  if ((f->width != 8 && f->width != 9) || f->height < Font::kSmallestHeight || f->height > Font::kLargestHeight)
     throw FontError(name + " has glyphs of " + std::to_string(f->width) + "x" + std::to_string(f->height) +
-                    " pixels; the text mode needs 8x16");
+                    " pixels; the text mode takes 8 or 9 by 8 to 32");
   if (f->glyphCount < 256)
     throw FontError(name + " has " + std::to_string(f->glyphCount) + " glyphs; code page 437 needs 256");
-  if (f->glyphBytes != Font::kHeight || f->headerSize > bytes.size() ||
+  const std::size_t rowBytes = (f->width + 7) / 8;
+  if (f->glyphBytes != f->height * rowBytes || f->headerSize > bytes.size() ||
       (bytes.size() - f->headerSize) / f->glyphBytes < f->glyphCount)
     throw FontError(name + " is cut short or damaged");
 
@@ -88,7 +90,7 @@ Font parsePsfFont(std::span<const std::uint8_t> bytes, const std::string& name) 
   std::unordered_map<char32_t, std::size_t> glyphOfChar;
   if (f->hasTable) glyphOfChar = readTable(bytes.subspan(f->headerSize + glyphs.size()), *f);
 
-  Font font;
+  Font font(static_cast<int>(f->width), static_cast<int>(f->height));
   for (int code = 0; code < 256; ++code) {
     std::size_t index = static_cast<std::size_t>(code);
     if (f->hasTable) {
@@ -96,8 +98,11 @@ Font parsePsfFont(std::span<const std::uint8_t> bytes, const std::string& name) 
       if (it == glyphOfChar.end()) continue;  // a character the font lacks stays blank
       index = it->second;
     }
-    std::memcpy(font.glyph(static_cast<std::uint8_t>(code)).data(), glyphs.data() + index * Font::kHeight,
-                Font::kHeight);
+    const std::uint8_t* rows = glyphs.data() + index * f->glyphBytes;
+    const auto into = font.glyph(static_cast<std::uint8_t>(code));
+    const unsigned inside = 0xFFFFu << (16 - f->width) & 0xFFFFu;  // the padding bits dropped
+    for (std::size_t r = 0; r < f->height; ++r, rows += rowBytes)
+      into[r] = static_cast<std::uint16_t>((rows[0] << 8 | (rowBytes > 1 ? rows[1] : 0)) & inside);
   }
   return font;
 }

@@ -10,14 +10,17 @@ bool hasBlinkingCells(VisibleCells cells) {
   return false;
 }
 
-Raster::Raster(const Font& font, int cellWidth) : cellWidth_(cellWidth == 8 ? 8 : 9) {
+Raster::Raster(const Font& font, int cellWidth)
+    : cellWidth_(cellWidth == 8 ? 8 : 9),
+      cellHeight_(font.height()),
+      masks_(static_cast<std::size_t>(256) * cellHeight_ * 9) {
   for (int code = 0; code < 256; ++code) {
     const auto rows = font.glyph(static_cast<std::uint8_t>(code));
     const bool lineDrawing = code >= 0xC0 && code <= 0xDF;
-    for (int r = 0; r < kCellHeight; ++r) {
-      auto& mask = masks_[code][r];
-      for (int x = 0; x < 8; ++x) mask[x] = (rows[r] >> (7 - x)) & 1 ? 0xFF : 0x00;
-      mask[8] = lineDrawing ? mask[7] : 0x00;
+    for (int r = 0; r < cellHeight_; ++r) {
+      std::uint8_t* m = masks_.data() + (static_cast<std::size_t>(code) * cellHeight_ + r) * 9;
+      for (int x = 0; x < 9; ++x) m[x] = (rows[r] >> (15 - x)) & 1 ? 0xFF : 0x00;
+      if (font.width() == 8) m[8] = lineDrawing ? m[7] : 0x00;
     }
   }
 }
@@ -28,19 +31,19 @@ void Raster::drawCell(std::uint8_t ch, std::uint8_t attr, bool blinkOn, Picture&
   const bool hidden = (attr & 0x80) && !blinkOn;
   std::uint8_t* row = into.pixels.data() + static_cast<std::size_t>(y) * into.width + x;
   if (hidden) {
-    for (int r = 0; r < kCellHeight; ++r, row += into.width) std::memset(row, bg, cellWidth_);
+    for (int r = 0; r < cellHeight_; ++r, row += into.width) std::memset(row, bg, cellWidth_);
     return;
   }
   const std::uint8_t diff = fg ^ bg;
-  for (int r = 0; r < kCellHeight; ++r, row += into.width) {
-    const auto& mask = masks_[ch][r];
-    for (int i = 0; i < cellWidth_; ++i) row[i] = static_cast<std::uint8_t>(bg ^ (diff & mask[i]));
+  for (int r = 0; r < cellHeight_; ++r, row += into.width) {
+    const std::uint8_t* m = mask(ch, r);
+    for (int i = 0; i < cellWidth_; ++i) row[i] = static_cast<std::uint8_t>(bg ^ (diff & m[i]));
   }
 }
 
 void Raster::drawScreenCell(VisibleCells cells, int row, int column, bool blinkOn, Picture& into) const {
   const std::size_t at = cellOffset(row, column);
-  drawCell(cells[at], cells[at + 1], blinkOn, into, (column - 1) * cellWidth_, (row - 1) * kCellHeight);
+  drawCell(cells[at], cells[at + 1], blinkOn, into, (column - 1) * cellWidth_, (row - 1) * cellHeight_);
 }
 
 void Raster::drawScreen(VisibleCells cells, bool blinkOn, Picture& into) const {
@@ -65,10 +68,10 @@ void Raster::drawCursor(VisibleCells cells, const CursorState& cursor, Picture& 
   if (!cursor.visible || cursor.row < 1 || cursor.row > kRows || cursor.column < 1 || cursor.column > kColumns)
     return;
   const std::uint8_t fg = cells[cellOffset(cursor.row, cursor.column) + 1] & 0x0F;
-  const int first = cursor.shape == CursorShape::Insert ? kCellHeight / 2 : kCellHeight - 2;
+  const int first = cursor.shape == CursorShape::Insert ? cellHeight_ / 2 : cellHeight_ - 2;
   const int x = (cursor.column - 1) * cellWidth_;
-  for (int r = first; r < kCellHeight; ++r)
-    std::memset(&into.at(x, (cursor.row - 1) * kCellHeight + r), fg, cellWidth_);
+  for (int r = first; r < cellHeight_; ++r)
+    std::memset(&into.at(x, (cursor.row - 1) * cellHeight_ + r), fg, cellWidth_);
 }
 
 }  // namespace gq::platform

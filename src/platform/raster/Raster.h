@@ -1,12 +1,12 @@
 #pragma once
-#include <array>
 #include <chrono>
 #include <cstdint>
+#include <vector>
 
 #include "platform/Cells.h"
 #include "platform/Terminal.h"
 #include "platform/raster/Picture.h"
-#include "platform/raster/PsfFont.h"
+#include "platform/raster/Font.h"
 
 namespace gq::platform {
 
@@ -16,19 +16,20 @@ inline constexpr auto kCursorHalfPeriod = std::chrono::milliseconds(133);
 
 bool hasBlinkingCells(VisibleCells cells);
 
-// The colour text mode as pixels: cells of 9x16 (or 8x16) from a font.
-// Attribute bit 7 blinks: in the off phase such a cell shows its background.
+// The colour text mode as pixels: cells 9 (or 8) pixels wide and as high as
+// the font's glyphs (9x16 with the VGA font). Attribute bit 7 blinks: in the
+// off phase such a cell shows its background.
 class Raster {
  public:
-  static constexpr int kCellHeight = Font::kHeight;
-
-  // cellWidth 9: the ninth column is blank, except for C0h-DFh, where it
-  // repeats the eighth; cellWidth 8 leaves it out.
+  // cellWidth 9: a 9-pixel font draws its own ninth column; for an 8-pixel
+  // one it is blank, except for C0h-DFh, where it repeats the eighth.
+  // cellWidth 8 leaves it out.
   explicit Raster(const Font& font, int cellWidth = 9);
 
   int cellWidth() const { return cellWidth_; }
+  int cellHeight() const { return cellHeight_; }
   int width() const { return kColumns * cellWidth_; }
-  int height() const { return kRows * kCellHeight; }
+  int height() const { return kRows * cellHeight_; }
 
   Picture screen(VisibleCells cells, bool blinkOn) const;
   void drawScreen(VisibleCells cells, bool blinkOn, Picture& into) const;
@@ -38,14 +39,19 @@ class Raster {
   void drawScreenCell(VisibleCells cells, int row, int column, bool blinkOn, Picture& into) const;
   // One cell anywhere in a picture, its top left corner at (x, y).
   void drawCell(std::uint8_t ch, std::uint8_t attr, bool blinkOn, Picture& into, int x, int y) const;
-  // The cursor over its cell, in the cell's foreground colour: scan lines
-  // 14-15 for the normal shape, 8-15 (the lower half) for insert.
+  // The cursor over its cell, in the cell's foreground colour: the last two
+  // scan lines (14-15 of 16) for the normal shape, the lower half for insert.
   void drawCursor(VisibleCells cells, const CursorState& cursor, Picture& into) const;
 
  private:
-  // Per code and glyph row, the cell's pixels as a mask: 0xFF set, 0 clear.
-  std::array<std::array<std::array<std::uint8_t, 9>, kCellHeight>, 256> masks_{};
+  const std::uint8_t* mask(std::uint8_t code, int row) const {
+    return masks_.data() + (static_cast<std::size_t>(code) * cellHeight_ + row) * 9;
+  }
+
   int cellWidth_;
+  int cellHeight_;
+  // Per code and glyph row, the cell's nine pixels as a mask: 0xFF set, 0 clear.
+  std::vector<std::uint8_t> masks_;
 };
 
 }  // namespace gq::platform

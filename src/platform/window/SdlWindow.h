@@ -22,10 +22,11 @@ class WindowError : public std::runtime_error {
 };
 
 // The 80x25 display and the PC keyboard as an SDL2 window, drawn by the
-// raster: whole multiples of 720x400 when resized, the blink and the PC's
-// cursor shapes. Closing the window (or its loss) is the end of the input.
-// Waits block on the X connection (elsewhere on SDL's events), with a timer
-// only while something blinks or the cursor shows.
+// raster: whole multiples of its picture (720x400 in the VGA font) when
+// resized, the blink and the PC's cursor shapes. Closing the window (or its
+// loss) is the end of the input. Waits block on the X connection (elsewhere
+// on SDL's events), with a timer only while something blinks or the cursor
+// shows.
 class SdlWindow : public Terminal {
  public:
   using Clock = std::chrono::steady_clock;

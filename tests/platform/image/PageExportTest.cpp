@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "pictures/PageExport.h"
@@ -23,7 +24,8 @@ using pictures::SheetPage;
 class PageExportTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (!font.usable()) GTEST_FAIL() << platform::kDefaultFontPath << " is missing (./dev installs console-data)";
+    if (!vga9.usable() || !vga8.usable())
+      GTEST_FAIL() << platform::kVga9FontPath << " is missing (./dev installs fonts-pc)";
     page.text(1, 1, "Glimmerquill", 0x1E);         // yellow on blue
     page.text(2, 1, "\xC4\xC4\x41\x41", 0x6F);     // white on brown
     page.put(25, 80, 0xDB, 0x0A);
@@ -33,13 +35,21 @@ class PageExportTest : public testing::Test {
   std::string file(const ScreenData& screen) const { return screenImage(screen.bytes); }
   std::string path(const std::string& name) const { return (dir.path() / name).string(); }
 
-  // The colour of screen pixel (x, y) of `screen` from the font file's bits;
-  // `cellWidth` 9 or 8; in the off phase blinking cells show their background.
+  // The colour of screen pixel (x, y) of `screen` from FreeType's drawing of
+  // the VGA font file of `cellWidth` (9 or 8) pixels; in the off phase
+  // blinking cells show their background.
   std::uint32_t expected(const ScreenData& screen, int x, int y, int cellWidth = 9, bool blinkOn = true) const {
-    const int column = x / cellWidth + 1, row = y / 16 + 1, gx = x % cellWidth, gy = y % 16;
+    return expectedIn(cellWidth == 8 ? vga8 : vga9, false, screen, x, y, cellWidth, blinkOn);
+  }
+  // The same in any font; `ruled`: an 8-pixel font in 9-pixel cells, whose
+  // ninth column repeats the eighth for C0h-DFh only.
+  static std::uint32_t expectedIn(const RenderedFont& font, bool ruled, const ScreenData& screen, int x, int y,
+                                  int cellWidth = 9, bool blinkOn = true) {
+    const int h = font.height();
+    const int column = x / cellWidth + 1, row = y / h + 1, gx = x % cellWidth, gy = y % h;
     const std::uint8_t ch = screen.charAt(row, column), attr = screen.attrAt(row, column);
     const bool lineDrawing = ch >= 0xC0 && ch <= 0xDF;
-    bool set = gx < 8 ? font.pixel(ch, gx, gy) : lineDrawing && font.pixel(ch, 7, gy);
+    bool set = gx < 8 || !ruled ? font.pixel(ch, gx, gy) : lineDrawing && font.pixel(ch, 7, gy);
     if ((attr & 0x80) && !blinkOn) set = false;
     return kRgb[set ? attr & 0x0F : (attr >> 4) & 0x07];
   }
@@ -58,7 +68,8 @@ class PageExportTest : public testing::Test {
       }
   }
 
-  DefaultFontFile font;
+  RenderedFont vga9 = RenderedFont::vga(9);
+  RenderedFont vga8 = RenderedFont::vga(8);
   TempDir dir;
   ScreenData page{' ', 0x07};
 };
@@ -72,6 +83,86 @@ TEST_F(PageExportTest, APngOfThePageInTheFontAndThePalette) {
   EXPECT_EQ(result.width, 720);
   EXPECT_EQ(result.height, 400);
   expectScreen(readPng(path("page.png")), page, 720, 400, same);
+}
+
+// Every code, white on black, in rows of 32 with a blank cell between.
+ScreenData everyCode() {
+  ScreenData screen(' ', 0x00);
+  for (int code = 0; code < 256; ++code)
+    screen.put(1 + code / 32 * 2, 1 + (code % 32) * 2, static_cast<std::uint8_t>(code), 0x0F);
+  return screen;
+}
+
+TEST_F(PageExportTest, EveryGlyphIsTheVgaFontFilesOfItsWidthAsFreeTypeDrawsIt) {
+  struct Row {
+    std::uint8_t code;
+    int line;
+    std::string pixels;
+  };
+  struct Case {
+    std::string name;
+    ExportOptions options;
+    int cellWidth;
+    std::vector<Row> rows;  // a few glyph rows of the VGA font, written out by hand
+  };
+  const Case cases[] = {
+      {"nine.png", {}, 9,
+       {{0x30, 2, "..####..."}, {0x30, 6, "##.##.##."}, {0x2D, 7, "#######.."}, {0x2D, 6, "........."},
+        {0xC4, 7, "#########"}, {0x41, 7, "#######.."}, {0x41, 2, "...#....."}}},
+      {"eight.png", {.eightWide = true}, 8,
+       {{0x30, 2, "..###..."}, {0x30, 6, "##.#.##."}, {0x2D, 7, "#######."}, {0x2D, 6, "........"},
+        {0xC4, 7, "########"}, {0x41, 7, "#######."}, {0x41, 2, "...#...."}}},
+  };
+  const ScreenData screen = everyCode();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    exportPage(file(screen), path(c.name), c.options);
+    const Rgb picture = readPng(path(c.name));
+    expectScreen(picture, screen, 80 * c.cellWidth, 400, same, c.cellWidth);
+    for (const Row& r : c.rows) {
+      SCOPED_TRACE(testing::Message() << std::hex << int(r.code) << " line " << std::dec << r.line);
+      const int x0 = (r.code % 32) * 2 * c.cellWidth, y0 = r.code / 32 * 2 * 16 + r.line;
+      std::string drawn;
+      for (int x = 0; x < c.cellWidth; ++x) drawn += picture.at(x0 + x, y0) == kRgb[15] ? '#' : '.';
+      EXPECT_EQ(drawn, r.pixels);
+    }
+  }
+}
+
+TEST_F(PageExportTest, OtherFontsAtTheirOwnHeight) {
+  struct Case {
+    std::string name, font;
+    std::optional<int> size;
+    int em, cellWidth, height;
+    bool ruled;
+  };
+  const Case cases[] = {
+      {"ega.png", "/usr/share/fonts/pc/Px_IBM_EGA8.ttf", 14, 16, 9, 350, true},
+      {"ega8.png", "/usr/share/fonts/pc/Px_IBM_EGA8.ttf", 14, 16, 8, 350, false},
+      {"mda.png", "/usr/share/fonts/pc/Px_IBM_MDA.ttf", 14, 16, 9, 350, false},
+      {"cga.png", "/usr/share/fonts/pc/Px_IBM_CGA.ttf", 8, 8, 9, 200, true},
+      {"vga.png", platform::kVga9FontPath, 16, 16, 9, 400, false},
+  };
+  const ScreenData screen = everyCode();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RenderedFont font(c.font, c.em, c.height / 25);
+    ASSERT_TRUE(font.usable()) << c.font << " is missing (./dev installs fonts-pc)";
+    const auto result =
+        exportPage(file(screen), path(c.name), {.font = c.font, .fontSize = c.size, .eightWide = c.cellWidth == 8});
+    EXPECT_EQ(result.width, 80 * c.cellWidth);
+    EXPECT_EQ(result.height, c.height);
+    const Rgb picture = readPng(path(c.name));
+    ASSERT_EQ(picture.width, 80 * c.cellWidth);
+    ASSERT_EQ(picture.height, c.height);
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < picture.width; ++x)
+        ASSERT_EQ(picture.at(x, y), expectedIn(font, c.ruled, screen, x, y, c.cellWidth)) << x << "," << y;
+  }
+  // At 4:3 the 350 lines of 720 pixels also fill 540 rows.
+  const auto tall = exportPage(file(screen), path("mda43.png"),
+                               {.font = "/usr/share/fonts/pc/Px_IBM_MDA.ttf", .fontSize = 14, .aspect = true});
+  EXPECT_EQ(tall.height, 540);
 }
 
 TEST_F(PageExportTest, ScaleEightPixelCellsAndTheMonitorsAspect) {
@@ -146,6 +237,7 @@ TEST_F(PageExportTest, WhatCannotBeExportedIsRefusedWithAReason) {
     std::string message;
   };
   const std::string good = file(page);
+  dir.write("text.ttf", "hello, world");
   const Case cases[] = {
       {"short page", good.substr(0, 1000), "a.png", {}, "the page is shorter than its header says (993 of 4000 bytes)"},
       {"no header", std::string("\xFD\x00", 2), "a.png", {}, "the page is shorter than a screen image's header"},
@@ -154,6 +246,15 @@ TEST_F(PageExportTest, WhatCannotBeExportedIsRefusedWithAReason) {
       {"scale 17", good, "a.png", {.scale = 17}, "the scale must be 1 to 16"},
       {"font", good, "a.png", {.font = path("none.psf")},
        "cannot open the font " + path("none.psf") + ": No such file or directory"},
+      {"no size", good, "a.png", {.font = platform::kVga9FontPath},
+       std::string(platform::kVga9FontPath) +
+           " is not a PSF font; a TrueType or OpenType font needs its height in pixels"},
+      {"psf size", good, "a.png", {.font = platform::kConsoleFontPath, .fontSize = 14},
+       std::string(platform::kConsoleFontPath) + " is a PSF font 16 pixels high, not 14"},
+      {"size 40", good, "a.png", {.font = platform::kVga9FontPath, .fontSize = 40},
+       "the font size must be 8 to 32 pixels, not 40"},
+      {"not a font", good, "a.png", {.font = path("text.ttf"), .fontSize = 16},
+       path("text.ttf") + " is neither a PSF font nor one FreeType reads"},
       {"folder", good, "missing/a.png", {}, "cannot write " + path("missing/a.png") + ": No such file or directory"},
       {"gif folder", good, "missing/a.gif", {}, "cannot write " + path("missing/a.gif") + ": No such file or directory"},
   };

@@ -49,14 +49,16 @@ std::string gzipped(const TempDir& dir, const std::string& name, const std::stri
   return path;
 }
 
-TEST(PsfFont, TheDefaultFontHasItsGlyphsInCodePage437Order) {
-  DefaultFontFile file;
-  ASSERT_TRUE(file.usable()) << platform::kDefaultFontPath << " is missing or not the PSF1 8x16 font";
-  const Font font = loadPsfFont(platform::kDefaultFontPath);
+TEST(PsfFont, TheConsoleFontHasItsGlyphsInCodePage437Order) {
+  ConsoleFontFile file;
+  ASSERT_TRUE(file.usable()) << platform::kConsoleFontPath << " is missing or not the PSF1 8x16 font";
+  const Font font = loadPsfFont(platform::kConsoleFontPath);
+  EXPECT_EQ(font.width(), 8);
+  EXPECT_EQ(font.height(), 16);
   // Its Unicode table names each code's own character, so every code keeps its glyph.
   for (int code = 0; code < 256; ++code)
     for (int r = 0; r < 16; ++r)
-      ASSERT_EQ(font.glyph(static_cast<std::uint8_t>(code))[r], file.row(static_cast<std::uint8_t>(code), r))
+      ASSERT_EQ(font.glyph(static_cast<std::uint8_t>(code))[r], file.row(static_cast<std::uint8_t>(code), r) << 8)
           << "code " << code << " row " << r;
 }
 
@@ -65,17 +67,24 @@ TEST(PsfFont, PlainAndCompressedFontsOfBothVersions) {
   struct Case {
     std::string name, bytes;
     bool compress;
+    int width, height;
   };
   const Case cases[] = {
-      {"v1.psf", psf1(0, 16, 256), false},      {"v1.psf.gz", psf1(0, 16, 256), true},
-      {"v1-512.psf", psf1(1, 16, 512), false}, {"v2.psf", psf2(256, 16, 8), false},
-      {"v2.psf.gz", psf2(300, 16, 8), true},
+      {"v1.psf", psf1(0, 16, 256), false, 8, 16},      {"v1.psf.gz", psf1(0, 16, 256), true, 8, 16},
+      {"v1-512.psf", psf1(1, 16, 512), false, 8, 16}, {"v2.psf", psf2(256, 16, 8), false, 8, 16},
+      {"v2.psf.gz", psf2(300, 16, 8), true, 8, 16},   {"v1-14.psf", psf1(0, 14, 256), false, 8, 14},
+      {"v2-8.psf", psf2(256, 8, 8), false, 8, 8},     {"v2-9x32.psf", psf2(256, 32, 9), false, 9, 32},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = c.compress ? gzipped(dir, c.name, c.bytes) : dir.write(c.name, c.bytes).string();
     const Font font = loadPsfFont(path);
-    for (int code : {0, 1, 65, 196, 255}) EXPECT_EQ(font.glyph(static_cast<std::uint8_t>(code))[7], code);
+    EXPECT_EQ(font.width(), c.width);
+    EXPECT_EQ(font.height(), c.height);
+    // Every byte of glyph n is n: nine pixels wide, the second byte gives its top bit alone.
+    for (int code : {0, 1, 65, 196, 255})
+      EXPECT_EQ(font.glyph(static_cast<std::uint8_t>(code))[c.height - 1],
+                code << 8 | (c.width == 9 ? code & 0x80 : 0));
   }
 }
 
@@ -109,9 +118,9 @@ TEST(PsfFont, AUnicodeTablePlacesEachCodesCharacter) {
        {dir.write("t1.psf", psf1(2, 16, 256, table1)).string(), dir.write("t2.psf", psf2(256, 16, 8, table2)).string()}) {
     SCOPED_TRACE(path);
     const Font font = loadPsfFont(path);
-    EXPECT_EQ(font.glyph(0xC4)[0], 3);
-    EXPECT_EQ(font.glyph('A')[0], 3);
-    EXPECT_EQ(font.glyph(0x82)[0], 200);
+    EXPECT_EQ(font.glyph(0xC4)[0], 3 << 8);
+    EXPECT_EQ(font.glyph('A')[0], 3 << 8);
+    EXPECT_EQ(font.glyph(0x82)[0], 200 << 8);
     // A character the table does not name is blank, whatever glyph has its number.
     for (std::uint8_t code : std::initializer_list<std::uint8_t>{'B', 'C', 0x00, 0x03, 0xFF})
       EXPECT_EQ(font.glyph(code)[0], 0) << int(code);
@@ -125,8 +134,10 @@ TEST(PsfFont, FontsTheTextModeCannotUseAreRefused) {
   };
   const Case cases[] = {
       {"few.psf", psf2(128, 16, 8), "has 128 glyphs; code page 437 needs 256"},
-      {"short.psf", psf1(0, 14, 256), "has glyphs of 8x14 pixels; the text mode needs 8x16"},
-      {"wide.psf", psf2(256, 16, 9), "has glyphs of 9x16 pixels; the text mode needs 8x16"},
+      {"tall.psf", psf1(0, 33, 256), "has glyphs of 8x33 pixels; the text mode takes 8 or 9 by 8 to 32"},
+      {"short.psf", psf2(256, 7, 8), "has glyphs of 8x7 pixels; the text mode takes 8 or 9 by 8 to 32"},
+      {"wide.psf", psf2(256, 16, 10), "has glyphs of 10x16 pixels; the text mode takes 8 or 9 by 8 to 32"},
+      {"narrow.psf", psf2(256, 16, 7), "has glyphs of 7x16 pixels; the text mode takes 8 or 9 by 8 to 32"},
       {"text.psf", "hello, world", "is not a PSF font"},
       {"cut.psf", psf1(0, 16, 256).substr(0, 2000), "is cut short or damaged"},
       {"empty.psf", "", "is not a PSF font"},

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/raster/FontFile.h"
+#include "platform/raster/PsfFont.h"
 #include "platform/raster/Raster.h"
 #include "support/ScreenData.h"
 
@@ -17,35 +18,54 @@ using platform::Raster;
 class RasterTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (!file.usable()) GTEST_FAIL() << platform::kDefaultFontPath << " is missing (./dev installs console-data)";
-    font = platform::loadPsfFont(platform::kDefaultFontPath);
+    if (!vga9.usable() || !vga8.usable()) GTEST_FAIL() << platform::kVga9FontPath << " is missing (./dev installs fonts-pc)";
+    font = platform::defaultFont(9);
+    font8 = platform::defaultFont(8);
   }
 
   platform::VisibleCells cells(const ScreenData& screen) const {
     return platform::VisibleCells(screen.bytes.data(), platform::kVisibleBytes);
   }
 
-  // Every pixel of the cell at (row, column) against the font file's bits:
-  // foreground where set, background elsewhere, the ninth column by the rule.
+  // Every pixel of the cell at (row, column) against FreeType's drawing of
+  // the VGA font file of that width: foreground where set, background elsewhere.
   void expectCell(const Picture& p, int row, int column, std::uint8_t ch, int fg, int bg, int width = 9) const {
+    const RenderedFont& file = width == 8 ? vga8 : vga9;
+    const int x0 = (column - 1) * width, y0 = (row - 1) * 16;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < width; ++x)
+        ASSERT_EQ(p.at(x0 + x, y0 + y), file.pixel(ch, x, y) ? fg : bg) << "char " << int(ch) << " x " << x << " y " << y;
+  }
+
+  // The same for the console font (8 pixels wide): the ninth column by the rule.
+  void expectConsoleCell(const Picture& p, int row, int column, std::uint8_t ch, int fg, int bg, int width) const {
     const int x0 = (column - 1) * width, y0 = (row - 1) * 16;
     for (int y = 0; y < 16; ++y)
       for (int x = 0; x < width; ++x) {
         const bool lineDrawing = ch >= 0xC0 && ch <= 0xDF;
-        const bool set = x < 8 ? file.pixel(ch, x, y) : lineDrawing && file.pixel(ch, 7, y);
+        const bool set = x < 8 ? console.pixel(ch, x, y) : lineDrawing && console.pixel(ch, 7, y);
         ASSERT_EQ(p.at(x0 + x, y0 + y), set ? fg : bg) << "char " << int(ch) << " x " << x << " y " << y;
       }
   }
 
-  DefaultFontFile file;
-  platform::Font font;
+  RenderedFont vga9 = RenderedFont::vga(9);
+  RenderedFont vga8 = RenderedFont::vga(8);
+  ConsoleFontFile console;
+  platform::Font font, font8;
 };
 
 TEST_F(RasterTest, AScreenIs720By400OrInEightPixelCells640By400) {
   ScreenData screen(' ', 0x07);
   EXPECT_EQ(Raster(font).screen(cells(screen), true).width, 720);
   EXPECT_EQ(Raster(font).screen(cells(screen), true).height, 400);
-  EXPECT_EQ(Raster(font, 8).screen(cells(screen), true).width, 640);
+  EXPECT_EQ(Raster(font8, 8).screen(cells(screen), true).width, 640);
+  // The cells are as high as the font's glyphs.
+  for (int height : {8, 14, 32}) {
+    SCOPED_TRACE(height);
+    const Picture p = Raster(platform::Font(8, height)).screen(cells(screen), true);
+    EXPECT_EQ(p.width, 720);
+    EXPECT_EQ(p.height, 25 * height);
+  }
 }
 
 TEST_F(RasterTest, GlyphsInTheirColours) {
@@ -70,32 +90,70 @@ TEST_F(RasterTest, GlyphsInTheirColours) {
   expectCell(p, 2, 2, ' ', 0, 0);
 }
 
-TEST_F(RasterTest, TheNinthColumnRepeatsTheEighthOnlyForC0ToDF) {
+TEST_F(RasterTest, AnEightPixelFontsNinthColumnRepeatsTheEighthOnlyForC0ToDF) {
   // C4h's bar reaches the eighth column, and so the ninth; 41h and the
   // shades and corners outside C0h-DFh keep the ninth column blank.
+  if (!console.usable()) GTEST_FAIL() << platform::kConsoleFontPath << " is missing (./dev installs console-data)";
+  const platform::Font eight = platform::loadPsfFont(platform::kConsoleFontPath);
   const std::uint8_t codes[] = {0xC4, 0xC0, 0xCD, 0xDB, 0xDF, 0x41, 0xB0, 0xB1, 0xBF, 0xE0, 0x16};
   bool someOutsideTouchesTheEighth = false;
   for (std::uint8_t ch : codes)
     for (int y = 0; y < 16; ++y)
-      if ((ch < 0xC0 || ch > 0xDF) && file.pixel(ch, 7, y)) someOutsideTouchesTheEighth = true;
+      if ((ch < 0xC0 || ch > 0xDF) && console.pixel(ch, 7, y)) someOutsideTouchesTheEighth = true;
   ASSERT_TRUE(someOutsideTouchesTheEighth) << "the table would not show the rule";
   int y7 = -1;
   for (int y = 0; y < 16; ++y)
-    if (file.pixel(0xC4, 7, y)) y7 = y;
+    if (console.pixel(0xC4, 7, y)) y7 = y;
   ASSERT_GE(y7, 0) << "C4h draws no bar in the eighth column";
 
   ScreenData screen(' ', 0x00);
   for (std::size_t i = 0; i < std::size(codes); ++i) screen.put(5, 1 + 2 * static_cast<int>(i), codes[i], 0x1F);
-  const Picture p = Raster(font).screen(cells(screen), true);
+  const Picture p = Raster(eight).screen(cells(screen), true);
   for (std::size_t i = 0; i < std::size(codes); ++i) {
     SCOPED_TRACE(testing::Message() << "code " << std::hex << int(codes[i]));
-    expectCell(p, 5, 1 + 2 * static_cast<int>(i), codes[i], 15, 1);
+    expectConsoleCell(p, 5, 1 + 2 * static_cast<int>(i), codes[i], 15, 1, 9);
   }
   EXPECT_EQ(p.at(1 * 9 - 1, 4 * 16 + y7), 15);  // C4h: the ninth pixel of its bar is lit
   // In eight-pixel cells there is no ninth column: the next cell starts.
-  const Picture narrow = Raster(font, 8).screen(cells(screen), true);
+  const Picture narrow = Raster(eight, 8).screen(cells(screen), true);
   for (std::size_t i = 0; i < std::size(codes); ++i)
-    expectCell(narrow, 5, 1 + 2 * static_cast<int>(i), codes[i], 15, 1, 8);
+    expectConsoleCell(narrow, 5, 1 + 2 * static_cast<int>(i), codes[i], 15, 1, 8);
+}
+
+TEST_F(RasterTest, ANinePixelFontDrawsItsOwnNinthColumn) {
+  // A made-up font: 41h lights only its ninth column, C4h only its eighth.
+  platform::Font nine(9, 16);
+  for (auto& row : nine.glyph(0x41)) row = 0x0080;
+  for (auto& row : nine.glyph(0xC4)) row = 0x0100;
+  ScreenData screen(' ', 0x00);
+  screen.put(1, 1, 0x41, 0x0F);
+  screen.put(1, 2, 0xC4, 0x0F);
+  const Picture p = Raster(nine).screen(cells(screen), true);
+  struct Case {
+    int x;
+    std::uint8_t colour;
+  };
+  const Case cases[] = {{7, 0}, {8, 15}, {9 + 7, 15}, {9 + 8, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x);
+    for (int y = 0; y < 16; ++y) ASSERT_EQ(p.at(c.x, y), c.colour) << y;
+  }
+  // Eight-pixel cells leave the ninth column out.
+  const Picture narrow = Raster(nine, 8).screen(cells(screen), true);
+  EXPECT_EQ(narrow.at(7, 0), 0);
+  EXPECT_EQ(narrow.at(8 + 7, 0), 15);
+}
+
+TEST_F(RasterTest, TheVgaFontOfBothWidthsAsFreeTypeDrawsIt) {
+  ScreenData screen(' ', 0x00);
+  for (int code = 0; code < 256; ++code) screen.put(1 + code / 32, 1 + (code % 32) * 2, static_cast<std::uint8_t>(code), 0x1E);
+  const Picture wide = Raster(font).screen(cells(screen), true);
+  const Picture narrow = Raster(font8, 8).screen(cells(screen), true);
+  for (int code = 0; code < 256; ++code) {
+    SCOPED_TRACE(code);
+    expectCell(wide, 1 + code / 32, 1 + (code % 32) * 2, static_cast<std::uint8_t>(code), 14, 1);
+    expectCell(narrow, 1 + code / 32, 1 + (code % 32) * 2, static_cast<std::uint8_t>(code), 14, 1, 8);
+  }
 }
 
 TEST_F(RasterTest, BlinkingCellsShowOnlyTheirBackgroundInTheOffPhase) {
@@ -143,6 +201,15 @@ TEST_F(RasterTest, TheCursorIsABarAtTheBottomOrTheLowerHalfInTheCellsForeground)
     int changed = 0;
     for (std::size_t i = 0; i < p.pixels.size(); ++i) changed += p.pixels[i] != plain.pixels[i];
     EXPECT_LE(changed, (16 - c.firstLine) * 9);
+  }
+  // In cells 14 lines high: the last two lines, or the lower seven.
+  const Raster short14(platform::Font(8, 14));
+  const Picture blank = short14.screen(cells(screen), true);
+  for (const Case c : {Case{CursorShape::Normal, 12}, Case{CursorShape::Insert, 7}}) {
+    SCOPED_TRACE(c.firstLine);
+    Picture p = blank;
+    short14.drawCursor(cells(screen), CursorState{true, 10, 20, c.shape}, p);
+    for (int y = 0; y < 14; ++y) ASSERT_EQ(p.at(19 * 9 + 4, 9 * 14 + y), y >= c.firstLine ? 14 : 1) << y;
   }
   Picture hidden = plain;
   raster.drawCursor(cells(screen), CursorState{false, 10, 20, CursorShape::Insert}, hidden);

@@ -9,6 +9,7 @@
 #include "pictures/PageExport.h"
 #include "platform/image/Decoded.h"
 #include "platform/raster/CgaColours.h"
+#include "platform/raster/FontFiles.h"
 #include "platform/raster/Raster.h"
 #include "platform/window/VirtualDisplay.h"
 #include "platform/window/WindowProgram.h"
@@ -27,7 +28,7 @@ class WindowTest : public testing::Test {
  protected:
   void SetUp() override {
     if (!x.running()) GTEST_SKIP() << "the window tests need an X display: " << x.whyNot();
-    raster.emplace(platform::loadPsfFont(platform::kDefaultFontPath));
+    raster.emplace(platform::defaultFont(9));
     intro.text(1, 1, "WINDOW INTRO", 0x1E);
     intro.text(3, 3, "\xC9\xCD\xCD\xBB blink", 0x8C);
     intro.put(25, 80, 0xDB, 0x0E);
@@ -240,10 +241,26 @@ TEST_F(WindowTest, ASignalEndsTheWindowTheOrdinaryWay) {
   }
 }
 
+TEST_F(WindowTest, AnotherFontAtItsOwnHeight) {
+  const std::string mda = "/usr/share/fonts/pc/Px_IBM_MDA.ttf";
+  raster.emplace(platform::loadFont(mda, 14));
+  ASSERT_TRUE(start({"--window", "--font", mda, "--font-size", "14"})) << "no window; " << program->errors();
+  ASSERT_TRUE(waitFor([&](const Screenshot& s) { return shows(s, screen(introShown, true)); })) << saved();
+  EXPECT_EQ(last.width, 720);
+  EXPECT_EQ(last.height, 350);
+  // The export in the same font shows the same pixels.
+  const std::string png = (dir.path() / "intro.png").string();
+  pictures::exportPage(screenImage(introShown.bytes), png, {.font = mda, .fontSize = 14, .still = true});
+  const Rgb exported = readPng(png);
+  ASSERT_EQ(exported.width, last.width);
+  ASSERT_EQ(exported.height, last.height);
+  EXPECT_EQ(exported.pixels, last.pixels);
+}
+
 TEST(Window, WithoutADisplayOrAUsableFontTheWindowIsRefused) {
   TempDir dir;
   dir.write("INTRO.GQL", screenImage(ScreenData().bytes));
-  dir.write("SHORT.PSF", std::string("\x36\x04\x00\x0E", 4));
+  dir.write("TALL.PSF", std::string("\x36\x04\x00\x30", 4));
   struct Case {
     std::vector<std::string> arguments;
     std::string display, message;
@@ -251,8 +268,13 @@ TEST(Window, WithoutADisplayOrAUsableFontTheWindowIsRefused) {
   const Case cases[] = {
       {{"--window", "--font", "NONE.PSF"}, ":0",
        "glimmerquill: cannot open the font NONE.PSF: No such file or directory\n"},
-      {{"--window", "--font", "SHORT.PSF"}, ":0",
-       "glimmerquill: SHORT.PSF has glyphs of 8x14 pixels; the text mode needs 8x16\n"},
+      {{"--window", "--font", "TALL.PSF"}, ":0",
+       "glimmerquill: TALL.PSF has glyphs of 8x48 pixels; the text mode takes 8 or 9 by 8 to 32\n"},
+      {{"--window", "--font", "INTRO.GQL", "--font-size", "16"}, ":0",
+       "glimmerquill: INTRO.GQL is neither a PSF font nor one FreeType reads\n"},
+      {{"--window", "--font", platform::kVga9FontPath}, ":0",
+       std::string("glimmerquill: ") + platform::kVga9FontPath +
+           " is not a PSF font; a TrueType or OpenType font needs its height in pixels\n"},
       {{"--window"}, "", "glimmerquill: cannot open a window: "},
   };
   for (const Case& c : cases) {

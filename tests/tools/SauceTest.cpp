@@ -9,13 +9,14 @@ namespace {
 
 // A SAUCE record written field by field as the format lays it out.
 std::string sauceRecord(std::uint8_t dataType, std::uint8_t fileType, unsigned width, unsigned height,
-                        std::uint8_t flags, const std::string& font = "IBM VGA", std::uint8_t comments = 0) {
+                        std::uint8_t flags, const std::string& font = "IBM VGA", std::uint8_t comments = 0,
+                        std::uint32_t fileSize = 10000) {
   std::string r = "SAUCE00";
   r += "A Title" + std::string(28, ' ');   // title, 35
   r += "Someone" + std::string(13, ' ');   // author, 20
   r += std::string(20, ' ');               // group, 20
   r += "20240131";                         // date
-  r += std::string("\x10\x27\0\0", 4);     // file size 10000
+  for (int shift = 0; shift < 32; shift += 8) r += static_cast<char>(fileSize >> shift & 0xFF);
   r += static_cast<char>(dataType);
   r += static_cast<char>(fileType);
   r += {static_cast<char>(width & 0xFF), static_cast<char>(width >> 8)};
@@ -101,6 +102,33 @@ TEST(MakePage, TheSauceRecordGivesWidthAndIceAndIsNeverDrawn) {
   EXPECT_TRUE(noted(topaz.notes, "drawn for the font \"Amiga Topaz 1\""));
 }
 
+// A 1Ah before the end FileSize gives is a glyph; at that end, or with no
+// record, it ends the art.
+TEST(MakePage, TheEndOfFileByteWithinFileSizeIsArt) {
+  auto record = [](std::uint32_t fileSize) { return sauceRecord(1, 1, 80, 1, 0, "IBM VGA", 0, fileSize); };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string row;
+  };
+  const Case cases[] = {
+      {"no record", "A\x1A" "BC", "A"},
+      {"within FileSize", "A\x1A" "BC\x1A" + record(4), "A\x1A" "BC"},
+      {"FileSize ends before it", "A\x1A" "BC\x1A" + record(1), "A"},
+      {"FileSize 0 says nothing", "A\x1A" "BC\x1A" + record(0), "A"},
+      {"the last byte of the art, no end byte after it", "AB\x1A" + record(3), "AB\x1A"},
+      {"an end byte after the art", "AB\x1A" + record(2), "AB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScreenData expected;
+    expected.text(1, 1, c.row, 7);
+    const Made made = make("a.ans", c.bytes);
+    EXPECT_TRUE(sameCells(made.page, expected));
+    EXPECT_TRUE(made.notes.lines.empty());
+  }
+}
+
 TEST(MakePage, TheKindFromOptionNameRecordOrContent) {
   struct Case {
     const char* what;
@@ -146,14 +174,15 @@ TEST(MakePage, AnsiArtInUtf8AndLinesWiderThanTheArt) {
   cp437.text.encoding = gql::TextEncoding::Cp437;
   EXPECT_TRUE(sameCells(make("a.ans", utf8, cp437).page, bytes));
 
-  // Lines of 100 wrap at 80 and say so; --width 100 cuts them instead.
+  // Lines of 100 wrap at 80 and say so; --width 101 cuts them instead (at
+  // 100 the line end after a full row would leave an empty row).
   const std::string wide = repeated('a', 100) + "\r\n" + repeated('b', 100) + "\r\n";
   const Made wrapped = make("wide.ans", wide);
   EXPECT_EQ(wrapped.page[cellOffset(2, 1)], 'a');
   EXPECT_EQ(wrapped.page[cellOffset(3, 1)], 'b');
   EXPECT_TRUE(noted(wrapped.notes, "2 lines run past column 80 and wrap onto the next row"));
   gql::MakeOptions width;
-  width.width = 100;
+  width.width = 101;
   const Made cut = make("wide.ans", wide, width);
   EXPECT_EQ(cut.page[cellOffset(2, 1)], 'b');
   EXPECT_TRUE(noted(cut.notes, "columns 81 to 100 cut off"));

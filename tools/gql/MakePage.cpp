@@ -89,15 +89,19 @@ MadePage makePage(std::string_view fileName, std::string_view bytes, const MakeO
   Canvas canvas(made.kind == ArtKind::Text ? Cell{' ', options.text.attr, options.text.brightBackground} : kBlankCell);
   switch (made.kind) {
     case ArtKind::Ansi: {
+      // A SAUCE record's FileSize says where the art ends: a 1Ah before it is a glyph.
+      std::string_view art = split.content;
+      const bool sized = sauce && sauce->fileSize > 0;
+      if (sized) art = art.substr(0, art.find('\x1A', std::min<std::size_t>(sauce->fileSize, art.size())));
+      const AnsiSettings settings{width, ice, sized};
       // Art with a SAUCE record is code page 437; without, UTF-8 bytes are read as such.
       const TextEncoding encoding = options.text.encoding;
-      if (encoding == TextEncoding::Utf8 ||
-          (encoding == TextEncoding::Detect && !sauce && isUtf8Text(split.content))) {
-        const Cp437Decoding decoded = decodeToCp437(split.content);
+      if (encoding == TextEncoding::Utf8 || (encoding == TextEncoding::Detect && !sauce && isUtf8Text(art))) {
+        const Cp437Decoding decoded = decodeToCp437(art);
         noteDecoding(decoded, notes);
-        drawAnsi(decoded.bytes, {width, ice}, canvas, notes);
+        drawAnsi(decoded.bytes, settings, canvas, notes);
       } else {
-        drawAnsi(split.content, {width, ice}, canvas, notes);
+        drawAnsi(art, settings, canvas, notes);
       }
       break;
     }

@@ -80,6 +80,7 @@ TEST(GqlCommand, ErrorsAreOneLineNamingTheFile) {
   dir.write("big.txt", "x");
   dir.mkdir("folder.ans");
   dir.write("fake.xb", "XBIN");
+  dir.write("noise.raw", std::string(100, '\0'));
   struct Case {
     std::vector<std::string> arguments;
     std::string err;
@@ -88,6 +89,7 @@ TEST(GqlCommand, ErrorsAreOneLineNamingTheFile) {
       {{"make", "missing.ans", "A.GQL"}, "gql: missing.ans: cannot read it: No such file or directory\n"},
       {{"make", "folder.ans", "A.GQL"}, "gql: folder.ans: cannot read it: it is a folder\n"},
       {{"make", "fake.xb", "A.GQL"}, "gql: fake.xb: not an XBin file (no XBIN header)\n"},
+      {{"make", "noise.raw", "A.GQL"}, "gql: noise.raw: neither text nor art gql reads ("},
       {{"make", "big.txt", "no/such/folder/A.GQL"}, "gql: no/such/folder/A.GQL: cannot write it: "},
       {{"make", "bad\x1B[31m.ans", "A.GQL"}, "gql: bad?[31m.ans: cannot read it: No such file or directory\n"},
       {{"new", "ADVENTURES"}, "gql: ADVENTURES: more than 8 characters"},

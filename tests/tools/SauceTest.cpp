@@ -2,6 +2,7 @@
 
 #include "gql/MakePage.h"
 #include "gql/Sauce.h"
+#include "gql/XBinArt.h"
 #include "tools/ArtSupport.h"
 
 namespace gq::test {
@@ -148,12 +149,51 @@ TEST(MakePage, TheKindFromOptionNameRecordOrContent) {
        gql::ArtKind::Bin},
       {"escapes in a name that says nothing", "stdin", "\x1B[31mx", {}, gql::ArtKind::Ansi},
       {"plain bytes in a name that says nothing", "-", "x", {}, gql::ArtKind::Text},
+      {"the record before the name", "a.txt", "x\x07\x1A" + sauceRecord(5, 40, 0, 0, 0), {}, gql::ArtKind::Bin},
+      {"the record's ASCII is text", "a.ans", "x\x1A" + sauceRecord(1, 0, 80, 1, 0), {}, gql::ArtKind::Text},
+      {"the magic bytes before the name", "a.ans", std::string("XBIN\x1A\x01\0\x01\0\x10\0Zz", 13), {},
+       gql::ArtKind::XBin},
+      {"a few glyphs below 20h are art", "a.ans", "\x03 hearts, \x04 diamonds, \x05 clubs, \x06 spades\r\n", {}, gql::ArtKind::Ansi},
+      {"a binary file read as text when the option says so", "a.wav", std::string(64, '\0'), gql::ArtKind::Text,
+       gql::ArtKind::Text},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     gql::MakeOptions options;
     options.kind = c.option;
     EXPECT_EQ(make(c.name, c.bytes, options).kind, c.kind);
+  }
+}
+
+// A file that is no art read and not text is refused, naming what is read.
+TEST(MakePage, BinaryFilesAreRefused) {
+  std::string sound = "RIFF\x24\x08\0\0WAVEfmt ";
+  for (int i = 0; i < 200; ++i) sound += static_cast<char>(i % 3 == 0 ? 0x80 : i % 7);
+  struct Case {
+    const char* what;
+    std::string name, bytes;
+    std::string error;
+  };
+  std::string random;  // as compressed data is
+  for (unsigned i = 0, x = 12345; i < 4096; ++i) random += static_cast<char>((x = x * 1103515245 + 12345) >> 16);
+  const Case cases[] = {
+      {"random bytes named as a picture", "a.png", random, "neither text nor art gql reads"},
+      {"sound with a name that says nothing", "a.wav", sound, "neither text nor art gql reads (ANSI art, BIN, XBin"},
+      {"zeros named as ANSI art", "a.ans", "AB" + std::string(40, '\0'), "neither text nor art gql reads"},
+      {"a program named as text", "a.txt", std::string("\x7F" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0", 16),
+       "neither text nor art gql reads"},
+      {"a record that says audio", "a.ans", "x\x1A" + sauceRecord(4, 1, 0, 0, 0),
+       "its SAUCE record says it is audio, not art gql reads (ANSI art"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gql::Notes notes;
+    try {
+      gql::makePage(c.name, c.bytes, {}, notes);
+      ADD_FAILURE() << "not refused";
+    } catch (const gql::ArtError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.error, 0), 0u) << e.what();
+    }
   }
 }
 

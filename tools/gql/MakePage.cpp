@@ -11,6 +11,9 @@
 #include "gql/XBinArt.h"
 
 namespace gq::gql {
+
+std::string formatsRead() { return "ANSI art, BIN, XBin"; }
+
 namespace {
 
 std::string lower(std::string_view s) {
@@ -19,28 +22,61 @@ std::string lower(std::string_view s) {
   return out;
 }
 
+// What a SAUCE record's data and file type say; raises ArtError for a
+// record of something other than text art.
 std::optional<ArtKind> kindOfSauce(const Sauce& sauce) {
-  if (sauce.dataType == Sauce::BinaryText) return ArtKind::Bin;
-  if (sauce.dataType == Sauce::XBin) return ArtKind::XBin;
-  if (sauce.dataType == Sauce::Character)
-    return sauce.fileType == Sauce::Ascii ? ArtKind::Text : ArtKind::Ansi;
+  switch (sauce.dataType) {
+    case Sauce::Character:
+      if (sauce.fileType == Sauce::Ansi || sauce.fileType == Sauce::AnsiMation) return ArtKind::Ansi;
+      return ArtKind::Text;  // ASCII, RIP, HTML, source
+    case Sauce::BinaryText: return ArtKind::Bin;
+    case Sauce::XBin: return ArtKind::XBin;
+    case Sauce::Bitmap: throw ArtError("its SAUCE record says it is a bitmap picture, not art gql reads (" + formatsRead() + ")");
+    case Sauce::Vector: throw ArtError("its SAUCE record says it is a vector drawing, not art gql reads (" + formatsRead() + ")");
+    case Sauce::Audio: throw ArtError("its SAUCE record says it is audio, not art gql reads (" + formatsRead() + ")");
+    case Sauce::Archive: throw ArtError("its SAUCE record says it is an archive, not art gql reads (" + formatsRead() + ")");
+    case Sauce::Executable: throw ArtError("its SAUCE record says it is a program, not art gql reads (" + formatsRead() + ")");
+    default: return std::nullopt;
+  }
+}
+
+std::optional<ArtKind> kindOfMagic(std::string_view bytes) {
+  if (bytes.substr(0, 5) == "XBIN\x1A") return ArtKind::XBin;
   return std::nullopt;
 }
 
 constexpr std::string_view kEscapes = "\x1B[";
 
+// Text and ANSI art hold few bytes below 20h other than ANSI's controls,
+// and NUL hardly ever; binary files (programs, sound, pictures, archives)
+// hold many: more than one in 8, or one in 16 with NUL among them as often
+// as random bytes have it.
+bool looksBinary(std::string_view bytes) {
+  std::size_t odd = 0, zeros = 0;
+  for (char c : bytes) {
+    const auto b = static_cast<std::uint8_t>(c);
+    if (b < 0x20 && !isAnsiControl(b)) ++odd;
+    if (b == 0) ++zeros;
+  }
+  const std::size_t n = bytes.size();
+  return odd * 8 > n || (odd * 16 > n && zeros * 512 > n);
+}
+
 ArtKind chooseKind(std::string_view fileName, std::string_view bytes, const SauceSplit& split,
                    const MakeOptions& options, Notes& notes) {
   if (options.kind) return *options.kind;
-  if (bytes.substr(0, 5) == "XBIN\x1A") return ArtKind::XBin;
-  if (auto byName = artKindOfName(fileName)) {
-    if (*byName != ArtKind::Text || split.content.find(kEscapes) == std::string_view::npos) return *byName;
-    notes.add("it holds escape sequences: read as ANSI art (--format text draws them as glyphs)");
-    return ArtKind::Ansi;
-  }
   if (split.sauce)
     if (auto bySauce = kindOfSauce(*split.sauce)) return *bySauce;
-  return split.content.find(kEscapes) != std::string_view::npos ? ArtKind::Ansi : ArtKind::Text;
+  if (auto byMagic = kindOfMagic(bytes)) return *byMagic;
+  std::optional<ArtKind> kind = artKindOfName(fileName);
+  if (kind == ArtKind::Text && split.content.find(kEscapes) != std::string_view::npos) {
+    notes.add("it holds escape sequences: read as ANSI art (--format text draws them as glyphs)");
+    kind = ArtKind::Ansi;
+  }
+  if (!kind) kind = split.content.find(kEscapes) != std::string_view::npos ? ArtKind::Ansi : ArtKind::Text;
+  if ((kind == ArtKind::Ansi || kind == ArtKind::Text) && looksBinary(split.content))
+    throw ArtError("neither text nor art gql reads (" + formatsRead() + "); --format text draws it as text all the same");
+  return *kind;
 }
 
 }  // namespace

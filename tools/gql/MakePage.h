@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "gql/Canvas.h"
@@ -15,6 +16,8 @@ std::optional<ArtKind> artKindOfName(std::string_view fileName);
 // The kind a word names: ansi, bin, xbin, text.
 std::optional<ArtKind> artKindNamed(std::string_view word);
 const char* artKindName(ArtKind kind);
+// The art formats read besides text, for a message: "ANSI art, BIN, ...".
+std::string formatsRead();
 
 struct MakeOptions {
   std::optional<ArtKind> kind;  // none: from the content, the name, the SAUCE record

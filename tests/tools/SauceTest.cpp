@@ -131,6 +131,7 @@ TEST(MakePage, TheEndOfFileByteWithinFileSizeIsArt) {
 }
 
 TEST(MakePage, TheKindFromOptionNameRecordOrContent) {
+  const std::string iceDraw = "\x04" "1.4" + std::string(8 + 4096 + 48, '\0');
   struct Case {
     const char* what;
     std::string name, bytes;
@@ -154,6 +155,18 @@ TEST(MakePage, TheKindFromOptionNameRecordOrContent) {
       {"the magic bytes before the name", "a.ans", std::string("XBIN\x1A\x01\0\x01\0\x10\0Zz", 13), {},
        gql::ArtKind::XBin},
       {"a few glyphs below 20h are art", "a.ans", "\x03 hearts, \x04 diamonds, \x05 clubs, \x06 spades\r\n", {}, gql::ArtKind::Ansi},
+      {"PCBoard by extension", "a.PCB", "x", {}, gql::ArtKind::PcBoard},
+      {"Avatar by extension", "a.avt", "x", {}, gql::ArtKind::Avatar},
+      {"ArtWorx by extension", "a.adf", std::string(1 + 192 + 4096, '\0'), {}, gql::ArtKind::ArtWorx},
+      {"iCE Draw by extension", "a.idf", iceDraw, {}, gql::ArtKind::IceDraw},
+      {"TundraDraw by extension", "a.tnd", "\x18TUNDRA24", {}, gql::ArtKind::Tundra},
+      {"PCBoard by record", "a.ans", "x\x1A" + sauceRecord(1, 4, 80, 1, 0), {}, gql::ArtKind::PcBoard},
+      {"Avatar by record", "a.ans", "x\x1A" + sauceRecord(1, 5, 80, 1, 0), {}, gql::ArtKind::Avatar},
+      {"TundraDraw by record", "a.ans", "\x18TUNDRA24x\x1A" + sauceRecord(1, 8, 80, 1, 0), {}, gql::ArtKind::Tundra},
+      {"TundraDraw by its first bytes", "a.ans", "\x18TUNDRA24x", {}, gql::ArtKind::Tundra},
+      {"iCE Draw by its first bytes", "a.dat", iceDraw, {}, gql::ArtKind::IceDraw},
+      {"@X codes in a name that says nothing", "-", "@X1Fhello", {}, gql::ArtKind::PcBoard},
+      {"Avatar codes in a name that says nothing", "-", "\x16\x01\x1Fhello", {}, gql::ArtKind::Avatar},
       {"a binary file read as text when the option says so", "a.wav", std::string(64, '\0'), gql::ArtKind::Text,
        gql::ArtKind::Text},
   };
@@ -178,7 +191,7 @@ TEST(MakePage, BinaryFilesAreRefused) {
   for (unsigned i = 0, x = 12345; i < 4096; ++i) random += static_cast<char>((x = x * 1103515245 + 12345) >> 16);
   const Case cases[] = {
       {"random bytes named as a picture", "a.png", random, "neither text nor art gql reads"},
-      {"sound with a name that says nothing", "a.wav", sound, "neither text nor art gql reads (ANSI art, BIN, XBin"},
+      {"sound with a name that says nothing", "a.wav", sound, "neither text nor art gql reads (ANSI art, PCBoard, Avatar, BIN, XBin, ArtWorx, iCE Draw, TundraDraw)"},
       {"zeros named as ANSI art", "a.ans", "AB" + std::string(40, '\0'), "neither text nor art gql reads"},
       {"a program named as text", "a.txt", std::string("\x7F" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0", 16),
        "neither text nor art gql reads"},
@@ -195,6 +208,25 @@ TEST(MakePage, BinaryFilesAreRefused) {
       EXPECT_EQ(std::string(e.what()).rfind(c.error, 0), 0u) << e.what();
     }
   }
+}
+
+TEST(MakePage, EachFormatByItsName) {
+  struct Case {
+    const char* word;
+    gql::ArtKind kind;
+  };
+  const Case cases[] = {{"pcboard", gql::ArtKind::PcBoard}, {"avt", gql::ArtKind::Avatar},
+                        {"ArtWorx", gql::ArtKind::ArtWorx}, {"icedraw", gql::ArtKind::IceDraw},
+                        {"tundra", gql::ArtKind::Tundra},   {"xbin", gql::ArtKind::XBin}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    EXPECT_EQ(gql::artKindNamed(c.word), c.kind);
+  }
+  EXPECT_FALSE(gql::artKindNamed("gif"));
+  // The 1Ah rule holds for PCBoard art too.
+  ScreenData expected;
+  expected.text(1, 1, "A\x1A" "B", 0x1E);
+  EXPECT_TRUE(sameCells(make("a.pcb", "@X1EA\x1A" "B\x1A" + sauceRecord(1, 4, 80, 1, 0, "IBM VGA", 0, 7)).page, expected));
 }
 
 TEST(MakePage, AnsiArtInUtf8AndLinesWiderThanTheArt) {

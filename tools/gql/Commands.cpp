@@ -140,7 +140,8 @@ int make(const Context& c, const std::vector<std::string>& rest) {
   MakeOptions options;
   if (const std::string* f = a.value("--format")) {
     options.kind = artKindNamed(*f);
-    if (!options.kind) return c.usage(kMakeHelp, "--format is ansi, bin, xbin or text");
+    if (!options.kind)
+      return c.usage(kMakeHelp, "--format is ansi, pcboard, avatar, bin, xbin, artworx, icedraw, tundra or text");
   }
   if (const std::string* o = a.value("--offset"))
     if (!parseNumber(*o, 0, 9999, options.offset)) return c.usage(kMakeHelp, "--offset wants a number of rows, 0 or more");

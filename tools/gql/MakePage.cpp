@@ -5,14 +5,18 @@
 #include <string>
 
 #include "gql/AnsiArt.h"
+#include "gql/BbsArt.h"
 #include "gql/BinArt.h"
+#include "gql/CellArt.h"
 #include "gql/Cp437Text.h"
 #include "gql/Sauce.h"
 #include "gql/XBinArt.h"
 
 namespace gq::gql {
 
-std::string formatsRead() { return "ANSI art, BIN, XBin"; }
+std::string formatsRead() {
+  return "ANSI art, PCBoard, Avatar, BIN, XBin, ArtWorx, iCE Draw, TundraDraw";
+}
 
 namespace {
 
@@ -28,6 +32,9 @@ std::optional<ArtKind> kindOfSauce(const Sauce& sauce) {
   switch (sauce.dataType) {
     case Sauce::Character:
       if (sauce.fileType == Sauce::Ansi || sauce.fileType == Sauce::AnsiMation) return ArtKind::Ansi;
+      if (sauce.fileType == Sauce::PcBoard) return ArtKind::PcBoard;
+      if (sauce.fileType == Sauce::Avatar) return ArtKind::Avatar;
+      if (sauce.fileType == Sauce::TundraDraw) return ArtKind::Tundra;
       return ArtKind::Text;  // ASCII, RIP, HTML, source
     case Sauce::BinaryText: return ArtKind::Bin;
     case Sauce::XBin: return ArtKind::XBin;
@@ -42,10 +49,29 @@ std::optional<ArtKind> kindOfSauce(const Sauce& sauce) {
 
 std::optional<ArtKind> kindOfMagic(std::string_view bytes) {
   if (bytes.substr(0, 5) == "XBIN\x1A") return ArtKind::XBin;
+  if (bytes.substr(0, kTundraMagic.size()) == kTundraMagic) return ArtKind::Tundra;
+  if (bytes.substr(0, 4) == "\x04" "1.4") return ArtKind::IceDraw;
   return std::nullopt;
 }
 
 constexpr std::string_view kEscapes = "\x1B[";
+
+// An @X code with two hex digits: PCBoard art.
+bool holdsPcBoardColours(std::string_view bytes) {
+  for (std::size_t at = bytes.find("@X"); at != std::string_view::npos; at = bytes.find("@X", at + 1))
+    if (at + 3 < bytes.size() && std::isxdigit(static_cast<unsigned char>(bytes[at + 2])) &&
+        std::isxdigit(static_cast<unsigned char>(bytes[at + 3])))
+      return true;
+  return false;
+}
+
+// The kind the content shows: escapes, @X codes, Avatar's ^V^A, or text.
+ArtKind kindOfContent(std::string_view content) {
+  if (content.find(kEscapes) != std::string_view::npos) return ArtKind::Ansi;
+  if (holdsPcBoardColours(content)) return ArtKind::PcBoard;
+  if (content.find("\x16\x01") != std::string_view::npos) return ArtKind::Avatar;
+  return ArtKind::Text;
+}
 
 // Text and ANSI art hold few bytes below 20h other than ANSI's controls,
 // and NUL hardly ever; binary files (programs, sound, pictures, archives)
@@ -73,7 +99,7 @@ ArtKind chooseKind(std::string_view fileName, std::string_view bytes, const Sauc
     notes.add("it holds escape sequences: read as ANSI art (--format text draws them as glyphs)");
     kind = ArtKind::Ansi;
   }
-  if (!kind) kind = split.content.find(kEscapes) != std::string_view::npos ? ArtKind::Ansi : ArtKind::Text;
+  if (!kind) kind = kindOfContent(split.content);
   if ((kind == ArtKind::Ansi || kind == ArtKind::Text) && looksBinary(split.content))
     throw ArtError("neither text nor art gql reads (" + formatsRead() + "); --format text draws it as text all the same");
   return *kind;
@@ -89,6 +115,11 @@ std::optional<ArtKind> artKindOfName(std::string_view fileName) {
   if (ext == "ans" || ext == "ice" || ext == "cia") return ArtKind::Ansi;
   if (ext == "bin") return ArtKind::Bin;
   if (ext == "xb" || ext == "xbin") return ArtKind::XBin;
+  if (ext == "pcb") return ArtKind::PcBoard;
+  if (ext == "avt") return ArtKind::Avatar;
+  if (ext == "adf") return ArtKind::ArtWorx;
+  if (ext == "idf") return ArtKind::IceDraw;
+  if (ext == "tnd") return ArtKind::Tundra;
   if (ext == "txt" || ext == "asc" || ext == "nfo" || ext == "diz") return ArtKind::Text;
   return std::nullopt;
 }
@@ -98,6 +129,11 @@ std::optional<ArtKind> artKindNamed(std::string_view word) {
   if (w == "ansi" || w == "ans") return ArtKind::Ansi;
   if (w == "bin") return ArtKind::Bin;
   if (w == "xbin" || w == "xb") return ArtKind::XBin;
+  if (w == "pcboard" || w == "pcb") return ArtKind::PcBoard;
+  if (w == "avatar" || w == "avt") return ArtKind::Avatar;
+  if (w == "artworx" || w == "adf") return ArtKind::ArtWorx;
+  if (w == "icedraw" || w == "idf") return ArtKind::IceDraw;
+  if (w == "tundra" || w == "tundradraw" || w == "tnd") return ArtKind::Tundra;
   if (w == "text" || w == "txt") return ArtKind::Text;
   return std::nullopt;
 }
@@ -108,6 +144,11 @@ const char* artKindName(ArtKind kind) {
     case ArtKind::Bin: return "BIN";
     case ArtKind::XBin: return "XBin";
     case ArtKind::Text: return "text";
+    case ArtKind::PcBoard: return "PCBoard art";
+    case ArtKind::Avatar: return "Avatar art";
+    case ArtKind::ArtWorx: return "ArtWorx art";
+    case ArtKind::IceDraw: return "iCE Draw art";
+    case ArtKind::Tundra: return "TundraDraw art";
   }
   return "art";
 }
@@ -117,18 +158,19 @@ MadePage makePage(std::string_view fileName, std::string_view bytes, const MakeO
   MadePage made;
   made.kind = chooseKind(fileName, bytes, split, options, notes);
   const std::optional<Sauce>& sauce = split.sauce;
-  if (sauce && sauce->otherFont() && made.kind != ArtKind::XBin)
+  const bool ownFont = made.kind == ArtKind::XBin || made.kind == ArtKind::ArtWorx || made.kind == ArtKind::IceDraw;
+  if (sauce && sauce->otherFont() && !ownFont)
     notes.add("drawn for the font \"" + printableText(sauce->font) + "\": the page shows the code page 437 glyphs");
   const bool ice = sauce && sauce->iceColours();
   const int sauceWidth = sauce ? sauce->width() : 0;
   const int width = options.width > 0 ? options.width : sauceWidth > 0 ? sauceWidth : 80;
   Canvas canvas(made.kind == ArtKind::Text ? Cell{' ', options.text.attr, options.text.brightBackground} : kBlankCell);
+  // A SAUCE record's FileSize says where the art ends: a 1Ah before it is a glyph.
+  std::string_view art = split.content;
+  const bool sized = sauce && sauce->fileSize > 0;
+  if (sized) art = art.substr(0, art.find('\x1A', std::min<std::size_t>(sauce->fileSize, art.size())));
   switch (made.kind) {
     case ArtKind::Ansi: {
-      // A SAUCE record's FileSize says where the art ends: a 1Ah before it is a glyph.
-      std::string_view art = split.content;
-      const bool sized = sauce && sauce->fileSize > 0;
-      if (sized) art = art.substr(0, art.find('\x1A', std::min<std::size_t>(sauce->fileSize, art.size())));
       const AnsiSettings settings{width, ice, sized};
       // Art with a SAUCE record is code page 437; without, UTF-8 bytes are read as such.
       const TextEncoding encoding = options.text.encoding;
@@ -144,6 +186,11 @@ MadePage makePage(std::string_view fileName, std::string_view bytes, const MakeO
     case ArtKind::Bin: drawBin(split.content, {width, ice}, canvas, notes); break;
     case ArtKind::XBin: drawXBin(bytes, canvas, notes); break;
     case ArtKind::Text: drawText(split.content, options.text, canvas, notes); break;
+    case ArtKind::PcBoard: drawPcBoard(art, {width, ice, sized}, canvas, notes); break;
+    case ArtKind::Avatar: drawAvatar(art, {width, ice, sized}, canvas, notes); break;
+    case ArtKind::ArtWorx: drawArtWorx(split.content, canvas, notes); break;
+    case ArtKind::IceDraw: drawIceDraw(split.content, canvas, notes); break;
+    case ArtKind::Tundra: drawTundra(split.content, width, canvas, notes); break;
   }
   made.cells = canvas.page(std::max(0, options.offset), notes);
   return made;

@@ -9,11 +9,11 @@
 
 namespace gq::gql {
 
-enum class ArtKind { Ansi, Bin, XBin, Text };
+enum class ArtKind { Ansi, Bin, XBin, Text, PcBoard, Avatar, ArtWorx, IceDraw, Tundra };
 
-// The kind a file name's extension says (.ANS, .BIN, .XB, .TXT ...).
+// The kind a file name's extension says (.ANS, .BIN, .XB, .TXT, .PCB, .AVT, .ADF, .IDF, .TND ...).
 std::optional<ArtKind> artKindOfName(std::string_view fileName);
-// The kind a word names: ansi, bin, xbin, text.
+// The kind a word names: ansi, bin, xbin, text, pcboard, avatar, artworx, icedraw, tundra.
 std::optional<ArtKind> artKindNamed(std::string_view word);
 const char* artKindName(ArtKind kind);
 // The art formats read besides text, for a message: "ANSI art, BIN, ...".

@@ -44,8 +44,8 @@ const HelpText kNewHelp = {
     "  gql new CASTLE --letter C\n"};
 
 const HelpText kMakeHelp = {
-    "make", "usage: gql make INPUT OUTPUT.GQL [--format F] [--offset ROW] [--width N] [--colors FG,BG] [--encoding E]",
-    "usage: gql make INPUT OUTPUT.GQL [--format F] [--offset ROW] [--width N]\n"
+    "make", "usage: gql make INPUT OUTPUT.GQL [--format F] [--offset ROW] [--all] [--width N] [--colors FG,BG] [--encoding E]",
+    "usage: gql make INPUT OUTPUT.GQL [--format F] [--offset ROW] [--all] [--width N]\n"
     "                [--colors FG,BG] [--encoding utf8|cp437]\n"
     "\n"
     "Makes a page (a 4,000-byte screen image) from art drawn in any text-art\n"
@@ -80,6 +80,10 @@ const HelpText kMakeHelp = {
     "  --format F       ansi, pcboard, avatar, bin, xbin, artworx, icedraw,\n"
     "                   tundra or text, whatever the file says\n"
     "  --offset ROW     skip ROW rows of taller art: the page keeps the 25 after\n"
+    "  --all            all of taller art, 25 rows a page: OUTPUT, then the page\n"
+    "                   its key 1 leads to, and so on (C.GQL, C1.GQL, C11.GQL),\n"
+    "                   so the reader goes on by any key; refused when a name\n"
+    "                   would pass 8 characters before the dot\n"
     "  --width N        the art's width: ANSI lines wrap there, BIN rows end\n"
     "                   there (the default: SAUCE's, or 80); past 80 is cut\n"
     "  --colors FG,BG   the colours of text: FG 0 to 15 (16 to 31 blink),\n"
@@ -95,7 +99,8 @@ const HelpText kMakeHelp = {
     "\n"
     "Examples:\n"
     "  gql make hall.ans C2.GQL\n"
-    "  gql make --colors 14,1 notice.txt C21.GQL\n"};
+    "  gql make --colors 14,1 notice.txt C21.GQL\n"
+    "  gql make --all scroll.ans C3.GQL   # C3.GQL, C31.GQL, C311.GQL ...\n"};
 
 const HelpText kCheckHelp = {
     "check", "usage: gql check [STORY | FOLDER]",

@@ -192,7 +192,12 @@ MadePage makePage(std::string_view fileName, std::string_view bytes, const MakeO
     case ArtKind::IceDraw: drawIceDraw(split.content, canvas, notes); break;
     case ArtKind::Tundra: drawTundra(split.content, width, canvas, notes); break;
   }
-  made.cells = canvas.page(std::max(0, options.offset), notes);
+  if (options.all) {
+    made.pages = canvas.pages(std::max(0, options.offset), notes);
+    made.cells = made.pages.front();
+  } else {
+    made.cells = canvas.page(std::max(0, options.offset), notes);
+  }
   return made;
 }
 

@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "gql/Canvas.h"
 #include "gql/Notes.h"
@@ -24,10 +25,12 @@ struct MakeOptions {
   int offset = 0;               // rows of taller art skipped above the page
   int width = 0;                // where ANSI art wraps and BIN rows end; 0: SAUCE's or 80
   TextSettings text;            // the encoding counts for ANSI art too
+  bool all = false;             // every 25 rows from the offset on, a page each
 };
 
 struct MadePage {
-  PageCells cells{};
+  PageCells cells{};              // the page, or with `all` the first
+  std::vector<PageCells> pages;   // with `all`: every page, in order
   ArtKind kind = ArtKind::Ansi;
 };
 

@@ -121,12 +121,16 @@ TEST(MakePage, TheEndOfFileByteWithinFileSizeIsArt) {
       {"an end byte after the art", "AB\x1A" + record(2), "AB"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    ScreenData expected;
-    expected.text(1, 1, c.row, 7);
-    const Made made = make("a.ans", c.bytes);
-    EXPECT_TRUE(sameCells(made.page, expected));
-    EXPECT_TRUE(made.notes.lines.empty());
+    for (const char* name : {"a.ans", "a.txt"}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + name);
+      ScreenData expected;
+      expected.text(1, 1, c.row, 7);
+      gql::MakeOptions options;
+      options.kind = gql::artKindOfName(name);
+      const Made made = make(name, c.bytes, options);
+      EXPECT_TRUE(sameCells(made.page, expected));
+      EXPECT_TRUE(made.notes.lines.empty());
+    }
   }
 }
 

@@ -185,7 +185,12 @@ MadePage makePage(std::string_view fileName, std::string_view bytes, const MakeO
     }
     case ArtKind::Bin: drawBin(split.content, {width, ice}, canvas, notes); break;
     case ArtKind::XBin: drawXBin(bytes, canvas, notes); break;
-    case ArtKind::Text: drawText(split.content, options.text, canvas, notes); break;
+    case ArtKind::Text: {
+      TextSettings text = options.text;
+      text.endByteIsArt = sized;
+      drawText(art, text, canvas, notes);
+      break;
+    }
     case ArtKind::PcBoard: drawPcBoard(art, {width, ice, sized}, canvas, notes); break;
     case ArtKind::Avatar: drawAvatar(art, {width, ice, sized}, canvas, notes); break;
     case ArtKind::ArtWorx: drawArtWorx(split.content, canvas, notes); break;

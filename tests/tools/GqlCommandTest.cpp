@@ -115,7 +115,7 @@ TEST(GqlCommand, MakeWritesAFullPageAndSaysWhatWasLost) {
   dir.write("tall.txt", tall);
   const Result r = runGql({"make", "tall.txt", "T.GQL"}, dir.path());
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "gql: tall.txt: rows 26 to 30 cut off below the page (it keeps rows 1 to 25; --offset picks others)\n");
+  EXPECT_EQ(r.err, "gql: tall.txt: rows 26 to 30 cut off below the page (it keeps rows 1 to 25; --offset picks others, --all makes a page of every 25)\n");
   const std::string page = contents(dir.path() / "T.GQL");
   ASSERT_EQ(page.size(), 4007u);
   EXPECT_EQ(page.substr(0, 7), std::string("\xFD\x00\xB8\x00\x00\xA0\x0F", 7));

@@ -92,7 +92,7 @@ PageCells Canvas::page(int offset, Notes& notes) const {
   if (above) notes.add(span(1, above) + " cut off above the page (it keeps " + span(first, last) + ")");
   if (belowFirst)
     notes.add(span(belowFirst, belowLast) + " cut off below the page (it keeps " + span(first, last) +
-              "; --offset picks others)");
+              "; --offset picks others, --all makes a page of every 25)");
   noteLosses(brightCells, widest, notes);
   return kept;
 }

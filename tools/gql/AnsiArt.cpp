@@ -13,6 +13,7 @@ namespace {
 constexpr std::uint8_t kEsc = 0x1B;
 constexpr std::uint8_t kEndOfFile = 0x1A;
 constexpr int kMaxParameter = 65535;
+constexpr int kLongestLine = 1 << 24;  // a line's cells are counted up to this
 
 // The colours and looks SGR sets.
 struct SgrState {
@@ -87,7 +88,7 @@ class Interpreter {
     const std::uint8_t code = glyph_.value_or(b);
     glyph_.reset();
     canvas_.put(row_, column_, sgr_.cell(code));
-    if (lineCells_ >= 0) ++lineCells_;
+    if (lineCells_ >= 0 && (wrap_ || column_ < width_)) lineCells_ = std::min(lineCells_ + 1, kLongestLine);
     if (column_ < width_) ++column_;
     else if (wrap_) moveTo(row_ + 1, 1);
   }
@@ -118,11 +119,11 @@ class Interpreter {
     forward(stop - column_, false);
   }
 
-  // Forward by n; a move past the last column is said to be one.
-  void forward(int n, bool move) {
+  // Forward by n; a cursor move (not a tab) past the last column is marked.
+  void forward(int n, bool cursorMove) {
     if (lineCells_ >= 0) {
-      if (move && column_ + n > width_ && lineCells_ + n > width_) movedPast_ = true;
-      lineCells_ += n;
+      if (cursorMove && column_ + n > width_ && lineCells_ + n > width_) movedPast_ = true;
+      lineCells_ = std::min(lineCells_ + n, kLongestLine);
     }
     moveTo(row_, column_ + n);
   }

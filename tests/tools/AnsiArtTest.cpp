@@ -100,8 +100,8 @@ TEST(AnsiArt, LinesLongerThanTheWidthSaidOnlyOfWiderArt) {
          s.put(5, 1, 'c', 7);
        },
        {"2 lines run past column 80 and wrap onto the next row (--width 101 draws them on one row each)"}},
-      {"with the wrap off a long line is no wider art", "\x1B[?7l" + repeated('a', 100) + "\r\nb\r\n",
-       [](ScreenData& s) { s.text(1, 1, repeated('a', 80), 7); s.put(2, 1, 'b', 7); }},
+      {"with the wrap off a long line is no wider art", "\x1B[?7l" + repeated('a', 100) + "\r\n" + repeated('b', 90) + "\r\n",
+       [](ScreenData& s) { s.text(1, 1, repeated('a', 79) + "a", 7); s.text(2, 1, repeated('b', 80), 7); }},
       {"a move past the last column", "a\x1B[95Cb\r\n" + shortRows,
        [](ScreenData& s) {
          s.put(1, 1, 'a', 7);

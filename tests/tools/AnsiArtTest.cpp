@@ -41,17 +41,20 @@ TEST(AnsiArt, LineEndsAndTheWrapAtColumn80) {
       {"CR LF starts the next row", "A\r\nB", [](ScreenData& s) { s.put(1, 1, 'A', 7); s.put(2, 1, 'B', 7); }},
       {"LF alone starts the next row at column 1", "AB\nC",
        [](ScreenData& s) { s.text(1, 1, "AB", 7); s.put(2, 1, 'C', 7); }},
-      {"CR alone goes back to column 1", "AB\rC", [](ScreenData& s) { s.text(1, 1, "CB", 7); }},
+      {"a CR without LF is skipped", "AB\rC", [](ScreenData& s) { s.text(1, 1, "ABC", 7); }},
+      {"and so is a CR before CR LF", "AB\r\r\nC", [](ScreenData& s) { s.text(1, 1, "AB", 7); s.put(2, 1, 'C', 7); }},
       {"the 81st character wraps", repeated('x', 81),
        [](ScreenData& s) { s.text(1, 1, repeated('x', 80), 7); s.put(2, 1, 'x', 7); }},
-      {"a full line's CR LF ends it once", repeated('a', 80) + "\r\nb",
-       [](ScreenData& s) { s.text(1, 1, repeated('a', 80), 7); s.put(2, 1, 'b', 7); }},
-      {"and its LF alone too", repeated('a', 80) + "\nb",
-       [](ScreenData& s) { s.text(1, 1, repeated('a', 80), 7); s.put(2, 1, 'b', 7); }},
-      {"a colour change before the line end changes nothing of that", repeated('a', 80) + "\x1B[0m\r\nb",
-       [](ScreenData& s) { s.text(1, 1, repeated('a', 80), 7); s.put(2, 1, 'b', 7); }},
-      {"a second line end after a full line leaves a blank row", repeated('a', 80) + "\r\n\r\nb",
+      {"a full row's CR LF leaves an empty row", repeated('a', 80) + "\r\nb",
        [](ScreenData& s) { s.text(1, 1, repeated('a', 80), 7); s.put(3, 1, 'b', 7); }},
+      {"and its LF alone too", repeated('a', 80) + "\nb",
+       [](ScreenData& s) { s.text(1, 1, repeated('a', 80), 7); s.put(3, 1, 'b', 7); }},
+      {"a colour change before the line end changes nothing of that", repeated('a', 80) + "\x1B[0m\r\nb",
+       [](ScreenData& s) { s.text(1, 1, repeated('a', 80), 7); s.put(3, 1, 'b', 7); }},
+      {"a second line end after a full row leaves two empty rows", repeated('a', 80) + "\r\n\r\nb",
+       [](ScreenData& s) { s.text(1, 1, repeated('a', 80), 7); s.put(4, 1, 'b', 7); }},
+      {"full rows without line ends follow each other", repeated('a', 80) + repeated('b', 80) + "c",
+       [](ScreenData& s) { s.text(1, 1, repeated('a', 80), 7); s.text(2, 1, repeated('b', 80), 7); s.put(3, 1, 'c', 7); }},
       {"after a full line the cursor stands on the next row", repeated('a', 80) + "\x1B[5Cb",
        [](ScreenData& s) { s.text(1, 1, repeated('a', 80), 7); s.put(2, 6, 'b', 7); }},
       {"with the wrap off the last column is written over", "\x1B[=7l" + repeated('x', 81) + "y",
@@ -66,9 +69,48 @@ TEST(AnsiArt, LineEndsAndTheWrapAtColumn80) {
          for (int i = 0; i < 7; ++i) s.put(1, 1 + i, codes[i], 7);
        }},
       {"1Ah ends the art", "AB\x1AXYZ", [](ScreenData& s) { s.text(1, 1, "AB", 7); }},
+      {"unless it is art", "AB\x1AXY", [](ScreenData& s) { s.text(1, 1, "AB\x1AXY", 7); }, {}, {80, false, true}},
       {"a wider art wraps at its width", repeated('w', 100),
        [](ScreenData& s) { s.text(1, 1, repeated('w', 80), 7); }, {"columns 81 to 100 cut off"}, {160, false}},
       {"rows past 25 are cut", std::string(30, '\n') + "z", [](ScreenData&) {}, {"row 31 cut off below the page"}},
+  });
+}
+
+// "Runs past column 80" only for art that is wider: not for full rows
+// written without line ends.
+TEST(AnsiArt, LinesLongerThanTheWidthSaidOnlyOfWiderArt) {
+  const std::string shortRows = "b\r\nc\r\nd\r\n";
+  run({
+      {"a full row, then a row with a line end", repeated('a', 80) + "bb\r\n" + shortRows,
+       [](ScreenData& s) {
+         s.text(1, 1, repeated('a', 80), 7);
+         s.text(2, 1, "bb", 7);
+         s.put(3, 1, 'b', 7);
+         s.put(4, 1, 'c', 7);
+         s.put(5, 1, 'd', 7);
+       }},
+      {"rows full of blocks and no line end at all", repeated('\xDB', 80 * 25),
+       [](ScreenData& s) { s = ScreenData(0xDB, 7); }},
+      {"lines of 100 in most of the art", repeated('a', 100) + "\r\n" + repeated('b', 90) + "\r\nc\r\n",
+       [](ScreenData& s) {
+         s.text(1, 1, repeated('a', 80), 7);
+         s.text(2, 1, repeated('a', 20), 7);
+         s.text(3, 1, repeated('b', 80), 7);
+         s.text(4, 1, repeated('b', 10), 7);
+         s.put(5, 1, 'c', 7);
+       },
+       {"2 lines run past column 80 and wrap onto the next row (--width 101 draws them on one row each)"}},
+      {"with the wrap off a long line is no wider art", "\x1B[?7l" + repeated('a', 100) + "\r\n" + repeated('b', 90) + "\r\n",
+       [](ScreenData& s) { s.text(1, 1, repeated('a', 79) + "a", 7); s.text(2, 1, repeated('b', 80), 7); }},
+      {"a move past the last column", "a\x1B[95Cb\r\n" + shortRows,
+       [](ScreenData& s) {
+         s.put(1, 1, 'a', 7);
+         s.put(1, 80, 'b', 7);
+         s.put(3, 1, 'b', 7);
+         s.put(4, 1, 'c', 7);
+         s.put(5, 1, 'd', 7);
+       },
+       {"1 line runs past column 80 and wraps onto the next row (--width 98 draws it on one row"}},
   });
 }
 

@@ -80,6 +80,7 @@ TEST(GqlCommand, ErrorsAreOneLineNamingTheFile) {
   dir.write("big.txt", "x");
   dir.mkdir("folder.ans");
   dir.write("fake.xb", "XBIN");
+  dir.write("noise.raw", std::string(100, '\0'));
   struct Case {
     std::vector<std::string> arguments;
     std::string err;
@@ -88,6 +89,7 @@ TEST(GqlCommand, ErrorsAreOneLineNamingTheFile) {
       {{"make", "missing.ans", "A.GQL"}, "gql: missing.ans: cannot read it: No such file or directory\n"},
       {{"make", "folder.ans", "A.GQL"}, "gql: folder.ans: cannot read it: it is a folder\n"},
       {{"make", "fake.xb", "A.GQL"}, "gql: fake.xb: not an XBin file (no XBIN header)\n"},
+      {{"make", "noise.raw", "A.GQL"}, "gql: noise.raw: neither text nor art gql reads ("},
       {{"make", "big.txt", "no/such/folder/A.GQL"}, "gql: no/such/folder/A.GQL: cannot write it: "},
       {{"make", "bad\x1B[31m.ans", "A.GQL"}, "gql: bad?[31m.ans: cannot read it: No such file or directory\n"},
       {{"new", "ADVENTURES"}, "gql: ADVENTURES: more than 8 characters"},
@@ -113,7 +115,7 @@ TEST(GqlCommand, MakeWritesAFullPageAndSaysWhatWasLost) {
   dir.write("tall.txt", tall);
   const Result r = runGql({"make", "tall.txt", "T.GQL"}, dir.path());
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "gql: tall.txt: rows 26 to 30 cut off below the page (it keeps rows 1 to 25; --offset picks others)\n");
+  EXPECT_EQ(r.err, "gql: tall.txt: rows 26 to 30 cut off below the page (it keeps rows 1 to 25; --offset picks others, --all makes a page of every 25)\n");
   const std::string page = contents(dir.path() / "T.GQL");
   ASSERT_EQ(page.size(), 4007u);
   EXPECT_EQ(page.substr(0, 7), std::string("\xFD\x00\xB8\x00\x00\xA0\x0F", 7));
@@ -129,6 +131,46 @@ TEST(GqlCommand, MakeWritesAFullPageAndSaysWhatWasLost) {
   const Result named = runGql({"make", "tall.txt", "longpagename.gql"}, dir.path());
   EXPECT_EQ(named.status, 0);
   EXPECT_NE(named.err.find("gql: longpagename.gql: not an 8.3 name"), std::string::npos) << named.err;
+}
+
+TEST(GqlCommand, MakeAllWritesTallArtAsAChainOfPages) {
+  TempDir dir;
+  std::string tall;
+  for (int row = 1; row <= 60; ++row) tall += "line " + std::to_string(row) + "\r\n";
+  dir.write("tall.ans", tall);
+  const Result r = runGql({"make", "--all", "tall.ans", "C.GQL"}, dir.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, "tall.ans: 3 pages, C.GQL to C11.GQL\n");
+  struct Page {
+    const char* name;
+    std::string firstRow, lastRow;
+  };
+  for (const Page& p : {Page{"C.GQL", "line 1", "line 25"}, Page{"C1.GQL", "line 26", "line 50"},
+                        Page{"C11.GQL", "line 51", ""}}) {
+    SCOPED_TRACE(p.name);
+    const std::string page = contents(dir.path() / p.name);
+    ASSERT_EQ(page.size(), 4007u);
+    std::string first, last;
+    for (char c : p.firstRow) first += std::string{c, '\x07'};
+    for (char c : p.lastRow) last += std::string{c, '\x07'};
+    EXPECT_EQ(page.substr(7, first.size()), first);
+    if (!last.empty()) {
+      EXPECT_EQ(page.substr(7 + 160 * 24, last.size()), last);
+    } else {
+      EXPECT_EQ(page.substr(7 + 160 * 10, 2), " \x07");  // line 60 is the tenth row
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "C111.GQL"));
+
+  // Too many pages for the names: nothing written.
+  std::string taller;
+  for (int row = 1; row <= 80; ++row) taller += "x\r\n";
+  dir.write("taller.ans", taller);
+  const Result refused = runGql({"make", "--all", "taller.ans", "C11111.GQL"}, dir.path());
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "gql: C11111.GQL: the art makes 4 pages, and their names would pass 8 characters before the dot\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "C11111.GQL"));
 }
 
 TEST(GqlCommand, CheckAndMapExitStatuses) {

@@ -13,6 +13,7 @@ namespace {
 constexpr std::uint8_t kEsc = 0x1B;
 constexpr std::uint8_t kEndOfFile = 0x1A;
 constexpr int kMaxParameter = 65535;
+constexpr int kLongestLine = 1 << 24;  // a line's cells are counted up to this
 
 // The colours and looks SGR sets.
 struct SgrState {
@@ -48,20 +49,32 @@ struct Sequence {
 class Interpreter {
  public:
   Interpreter(Canvas& canvas, Notes& notes, const AnsiSettings& settings)
-      : canvas_(canvas), notes_(notes), width_(std::max(1, settings.width)), ice_(settings.iceColours) {}
+      : canvas_(canvas),
+        notes_(notes),
+        width_(std::max(1, settings.width)),
+        ice_(settings.iceColours),
+        endByteIsArt_(settings.endByteIsArt) {}
 
   void run(std::string_view art) {
     art_ = art;
     std::size_t i = 0;
     while (i < art.size()) {
       const auto b = static_cast<std::uint8_t>(art[i]);
-      if (b == kEndOfFile) break;
+      if (b == kEndOfFile && !endByteIsArt_) break;
       if (b == kEsc) {
         i = escape(i);
         continue;
       }
-      if (b == '\r') carriageReturn();
-      else if (b == '\n') lineFeed();
+      if (b == '\r') {
+        // A line end when LF follows; alone it is skipped, as art renderers do.
+        if (i + 1 < art.size() && art[i + 1] == '\n') ++i;
+        else {
+          glyph_.reset();
+          ++i;
+          continue;
+        }
+      }
+      if (b == '\r' || b == '\n') lineFeed();
       else if (b == '\t') tab();
       else print(b);
       ++i;
@@ -70,64 +83,58 @@ class Interpreter {
   }
 
  private:
-  enum class Absorb { None, AfterWrap, AfterWrapReturn };
-
+  // Writing the last column moves to the next row at once, as DOS does.
   void print(std::uint8_t b) {
     const std::uint8_t code = glyph_.value_or(b);
     glyph_.reset();
-    absorb_ = Absorb::None;
     canvas_.put(row_, column_, sgr_.cell(code));
-    if (column_ < width_) {
-      ++column_;
-    } else if (wrap_) {
-      moveTo(row_ + 1, 1);
-      absorb_ = Absorb::AfterWrap;
-      wrappedRow_ = row_;
-    }
+    if (lineCells_ >= 0 && (wrap_ || column_ < width_)) lineCells_ = std::min(lineCells_ + 1, kLongestLine);
+    if (column_ < width_) ++column_;
+    else if (wrap_) moveTo(row_ + 1, 1);
   }
 
-  // A line end on a row that a wrap began, with text on it: the line was
-  // longer than the width.
+  // A line's cells as if nothing wrapped, to tell art wider than the width;
+  // a line that ends at the end of the art says nothing of that. At width N
+  // a line of N cells and its line end take two rows.
   void lineEnds() {
-    if (wrappedRow_ == row_ && column_ > 1) ++longLines_;
-    wrappedRow_ = 0;
-  }
-
-  void carriageReturn() {
-    glyph_.reset();
-    if (absorb_ == Absorb::AfterWrap) {
-      absorb_ = Absorb::AfterWrapReturn;
-      return;
+    if (lineCells_ > 0) {
+      ++endedLines_;
+      if (lineCells_ > width_) {
+        ++longLines_;
+        longest_ = std::max(longest_, lineCells_);
+      }
     }
-    absorb_ = Absorb::None;
-    lineEnds();
-    column_ = 1;
+    lineCells_ = 0;
   }
 
   void lineFeed() {
     glyph_.reset();
-    if (absorb_ != Absorb::None) {
-      absorb_ = Absorb::None;
-      return;
-    }
     lineEnds();
     moveTo(row_ + 1, 1);
   }
 
   void tab() {
     glyph_.reset();
-    absorb_ = Absorb::None;
-    column_ = std::min(width_, (column_ - 1) / 8 * 8 + 9);
+    const int stop = (column_ - 1) / 8 * 8 + 9;
+    forward(stop - column_, false);
+  }
+
+  // Forward by n; a cursor move (not a tab) past the last column is marked.
+  void forward(int n, bool cursorMove) {
+    if (lineCells_ >= 0) {
+      if (cursorMove && column_ + n > width_ && lineCells_ + n > width_) movedPast_ = true;
+      lineCells_ = std::min(lineCells_ + n, kLongestLine);
+    }
+    moveTo(row_, column_ + n);
   }
 
   void moveTo(int row, int column) {
     row_ = std::clamp(row, 1, Canvas::kMaxRows + 1);
     column_ = std::clamp(column, 1, width_);
   }
-  // A cursor move that is not the line end after a full line.
+  // A cursor move: the line is no longer measured.
   void move(int row, int column) {
-    absorb_ = Absorb::None;
-    wrappedRow_ = 0;
+    lineCells_ = -1;
     moveTo(row, column);
   }
 
@@ -210,7 +217,7 @@ class Interpreter {
     switch (s.final) {
       case 'A': move(row_ - s.count(), column_); break;
       case 'B': move(row_ + s.count(), column_); break;
-      case 'C': move(row_, column_ + s.count()); break;
+      case 'C': forward(s.count(), true); break;
       case 'D': move(row_, column_ - s.count()); break;
       case 'E': move(row_ + s.count(), 1); break;
       case 'F': move(row_ - s.count(), 1); break;
@@ -366,11 +373,20 @@ class Interpreter {
     if (broken_) notes_.add(count(broken_, "broken escape sequence", "broken escape sequences") + " skipped");
     if (cutShort_) notes_.add("the art ends inside an escape sequence");
     if (music_) notes_.add(count(music_, "piece", "pieces") + " of ANSI music skipped");
-    if (longLines_)
+    if (wider())
       notes_.add(count(longLines_, "line runs", "lines run") + " past column " + std::to_string(width_) +
-                 " and wrap onto the next row (--width gives the art's own width)");
+                 (longLines_ == 1 ? " and wraps onto the next row (--width " : " and wrap onto the next row (--width ") +
+                 std::to_string(longest_ + 1) + (longLines_ == 1 ? " draws it on one row)" : " draws them on one row each)"));
     if (approximated_)
       notes_.add(count(approximated_, "colour", "colours") + " outside the sixteen made the nearest of them");
+  }
+
+  // Art drawn for 80 columns fills rows without line ends, so a line longer
+  // than the width alone proves nothing. Wider art shows in a move past the
+  // last column, or in most lines being longer, yet short of two rows.
+  bool wider() const {
+    if (longLines_ == 0) return false;
+    return movedPast_ || (longLines_ * 2 > endedLines_ && longest_ < 2 * width_);
   }
 
   Canvas& canvas_;
@@ -378,14 +394,16 @@ class Interpreter {
   std::string_view art_;
   const int width_;
   bool ice_;
+  const bool endByteIsArt_;
   bool wrap_ = true;
   int row_ = 1, column_ = 1;
-  Absorb absorb_ = Absorb::None;
   SgrState sgr_;
   std::optional<std::pair<int, int>> saved_;
   std::optional<std::uint8_t> glyph_;
-  int unknownCount_ = 0, broken_ = 0, music_ = 0, approximated_ = 0, longLines_ = 0;
-  int wrappedRow_ = 0;  // the row the last wrap began
+  int unknownCount_ = 0, broken_ = 0, music_ = 0, approximated_ = 0;
+  int lineCells_ = 0;  // the line's cells so far, -1 after a move
+  int endedLines_ = 0, longLines_ = 0, longest_ = 0;
+  bool movedPast_ = false;
   bool cutShort_ = false;
   std::string unknownExamples_;
 };

@@ -10,6 +10,7 @@ namespace gq::gql {
 struct AnsiSettings {
   int width = 80;            // where lines wrap (SAUCE may say wider)
   bool iceColours = false;   // SGR 5 means a bright background, not blink
+  bool endByteIsArt = false; // 1Ah is a glyph (the art was cut where it ends)
 };
 
 // The bytes ANSI art uses as controls: tab, line feed, carriage return, the
@@ -23,8 +24,9 @@ inline constexpr char kGlyphFinal = 'g';
 
 // Draws ANSI art as ANSI.SYS shows it: CP437 glyphs, cursor moves, save and
 // restore, erase, SGR colours with bold as bright and blink (or iCE colours),
-// a wrap at the width. A line end right after a line that filled the width
-// ends that line only (editors write both). The byte 1Ah ends the art.
+// a wrap as soon as the last column is written (so a line end after a full
+// row leaves an empty row). A CR without LF is skipped, as art renderers do.
+// The byte 1Ah ends the art unless it is drawn.
 void drawAnsi(std::string_view art, const AnsiSettings& settings, Canvas& canvas, Notes& notes);
 
 }  // namespace gq::gql

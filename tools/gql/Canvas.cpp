@@ -1,5 +1,6 @@
 #include "gql/Canvas.h"
 
+#include <algorithm>
 #include <string>
 
 namespace gq::gql {
@@ -52,11 +53,9 @@ std::string span(int first, int last) {
 
 }  // namespace
 
-PageCells Canvas::page(int offset, Notes& notes) const {
+PageCells Canvas::cells(int offset, int& brightCells, int& widest) const {
   PageCells cells{};
-  const int first = offset + 1, last = offset + platform::kRows;
-  int brightCells = 0, widest = 0;
-  for (int r = first; r <= last; ++r) {
+  for (int r = offset + 1; r <= offset + platform::kRows; ++r) {
     for (int c = 1; c <= kColumns; ++c) {
       const Cell cell = at(r, c);
       cells[cellOffset(r - offset, c)] = cell.ch;
@@ -65,6 +64,22 @@ PageCells Canvas::page(int offset, Notes& notes) const {
     }
     if (r <= height()) widest = std::max(widest, rows_[static_cast<std::size_t>(r - 1)].widest);
   }
+  return cells;
+}
+
+void Canvas::noteLosses(int brightCells, int widest, Notes& notes) const {
+  if (droppedRows_) notes.add("art past row " + std::to_string(kMaxRows) + " dropped");
+  if (widest)
+    notes.add("columns 81 to " + std::to_string(widest) + " cut off (a page is 80 columns wide)");
+  if (brightCells)
+    notes.add(std::to_string(brightCells) + (brightCells == 1 ? " cell has" : " cells have") +
+              " a bright background, which the viewer shows as the dark one, blinking");
+}
+
+PageCells Canvas::page(int offset, Notes& notes) const {
+  const int first = offset + 1, last = offset + platform::kRows;
+  int brightCells = 0, widest = 0;
+  const PageCells kept = cells(offset, brightCells, widest);
   int above = 0, belowFirst = 0, belowLast = 0;
   for (int r = 1; r <= height(); ++r) {
     if (!holdsSomething(rows_[static_cast<std::size_t>(r - 1)])) continue;
@@ -77,14 +92,25 @@ PageCells Canvas::page(int offset, Notes& notes) const {
   if (above) notes.add(span(1, above) + " cut off above the page (it keeps " + span(first, last) + ")");
   if (belowFirst)
     notes.add(span(belowFirst, belowLast) + " cut off below the page (it keeps " + span(first, last) +
-              "; --offset picks others)");
-  if (droppedRows_) notes.add("art past row " + std::to_string(kMaxRows) + " dropped");
-  if (widest)
-    notes.add("columns 81 to " + std::to_string(widest) + " cut off (a page is 80 columns wide)");
-  if (brightCells)
-    notes.add(std::to_string(brightCells) + (brightCells == 1 ? " cell has" : " cells have") +
-              " a bright background, which the viewer shows as the dark one, blinking");
-  return cells;
+              "; --offset picks others, --all makes a page of every 25)");
+  noteLosses(brightCells, widest, notes);
+  return kept;
+}
+
+std::vector<PageCells> Canvas::pages(int offset, Notes& notes) const {
+  int above = 0, lastRow = 0;
+  for (int r = 1; r <= height(); ++r) {
+    if (!holdsSomething(rows_[static_cast<std::size_t>(r - 1)])) continue;
+    if (r <= offset) above = r;
+    lastRow = r;
+  }
+  if (above) notes.add(span(1, above) + " cut off above the first page (it begins at row " + std::to_string(offset + 1) + ")");
+  std::vector<PageCells> out;
+  int brightCells = 0, widest = 0;
+  for (int top = offset; out.empty() || top < lastRow; top += platform::kRows)
+    out.push_back(cells(top, brightCells, widest));
+  noteLosses(brightCells, widest, notes);
+  return out;
 }
 
 }  // namespace gq::gql

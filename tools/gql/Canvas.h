@@ -43,6 +43,9 @@ class Canvas {
   // The 25 rows after `offset`, 80 columns, blanks in 07h where the art has
   // nothing; every loss is noted.
   PageCells page(int offset, Notes& notes) const;
+  // The art from row offset + 1 to its last row that holds something, 25
+  // rows a page (one page at least); every loss is noted.
+  std::vector<PageCells> pages(int offset, Notes& notes) const;
 
  private:
   struct Row {
@@ -51,6 +54,10 @@ class Canvas {
     int widest = 0;  // the rightmost column past 80 that holds something
   };
   bool holdsSomething(const Row& row) const;
+  // The 25 rows after offset; counts the cells with a bright background and
+  // the widest row.
+  PageCells cells(int offset, int& brightCells, int& widest) const;
+  void noteLosses(int brightCells, int widest, Notes& notes) const;
   Row* row(int r);
 
   Cell blank_;

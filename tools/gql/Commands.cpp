@@ -21,6 +21,7 @@
 #include "gql/Help.h"
 #include "gql/MakePage.h"
 #include "gql/NewStory.h"
+#include "gql/PageChain.h"
 #include "gql/PageShow.h"
 #include "gql/Site.h"
 #include "gql/StoryMap.h"
@@ -140,14 +141,16 @@ std::string today() {
 }
 
 int make(const Context& c, const std::vector<std::string>& rest) {
-  const Arguments a = parseArguments(rest, {"--format", "--offset", "--width", "--colors", "--encoding"}, {});
+  const Arguments a = parseArguments(rest, {"--format", "--offset", "--width", "--colors", "--encoding"}, {"--all"});
   if (a.help) return c.out << kMakeHelp.help, kDone;
   if (!a.problem.empty()) return c.usage(kMakeHelp, a.problem);
   if (a.positional.size() != 2) return c.usage(kMakeHelp, "wants INPUT and OUTPUT.GQL");
   MakeOptions options;
+  options.all = a.has("--all");
   if (const std::string* f = a.value("--format")) {
     options.kind = artKindNamed(*f);
-    if (!options.kind) return c.usage(kMakeHelp, "--format is ansi, bin, xbin or text");
+    if (!options.kind)
+      return c.usage(kMakeHelp, "--format is ansi, pcboard, avatar, bin, xbin, artworx, icedraw, tundra or text");
   }
   if (const std::string* o = a.value("--offset"))
     if (!parseNumber(*o, 0, 9999, options.offset)) return c.usage(kMakeHelp, "--offset wants a number of rows, 0 or more");
@@ -174,7 +177,22 @@ int make(const Context& c, const std::vector<std::string>& rest) {
   }
   if (a.value("--colors") && made.kind != ArtKind::Text)
     notes.add(std::string("--colors is for text; this is ") + artKindName(made.kind) + ", which has its own");
+  std::vector<std::string> names{output};
+  if (options.all) {
+    const auto chain = pageChain(output, made.pages.size());
+    if (!chain)
+      return c.say(output, "the art makes " + std::to_string(made.pages.size()) +
+                               " pages, and their names would pass 8 characters before the dot"),
+             kFailed;
+    names = *chain;
+  }
   for (const std::string& note : notes.lines) c.say(input, note);
+  for (std::size_t i = 1; i < names.size(); ++i) {
+    std::ofstream out(names[i], std::ios::binary | std::ios::trunc);
+    out << encodeScreen(made.pages[i]);
+    if (!out.flush()) return c.say(names[i], std::string("cannot write it: ") + std::strerror(errno)), kFailed;
+  }
+  if (names.size() > 1) c.out << printableText(input) << ": " << names.size() << " pages, " << printableText(names.front()) << " to " << printableText(names.back()) << "\n";
   {
     std::ofstream out(output, std::ios::binary | std::ios::trunc);
     out << encodeScreen(made.cells);

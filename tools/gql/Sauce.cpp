@@ -71,8 +71,8 @@ SauceSplit splitSauce(std::string_view file) {
   std::size_t end = file.size() - kRecord;
   const std::size_t block = 5 + kCommentLine * s.comments;
   if (s.comments > 0 && end >= block && file.substr(end - block, 5) == "COMNT") end -= block;
-  // The end-of-file byte that comes before the record.
-  if (end > 0 && file[end - 1] == '\x1A') --end;
+  // The end-of-file byte that comes before the record, unless FileSize counts it.
+  if (end > 0 && file[end - 1] == '\x1A' && s.fileSize != end) --end;
   split.content = file.substr(0, end);
   split.sauce = s;
   return split;

@@ -9,8 +9,10 @@ namespace gq::gql {
 // The 128-byte SAUCE record that text-art editors append to a file (after
 // the byte 1Ah and an optional block of comment lines).
 struct Sauce {
-  enum DataType : std::uint8_t { None = 0, Character = 1, BinaryText = 5, XBin = 6 };
-  enum CharacterType : std::uint8_t { Ascii = 0, Ansi = 1, AnsiMation = 2 };
+  enum DataType : std::uint8_t {
+    None = 0, Character = 1, Bitmap = 2, Vector = 3, Audio = 4, BinaryText = 5, XBin = 6, Archive = 7, Executable = 8
+  };
+  enum CharacterType : std::uint8_t { Ascii = 0, Ansi = 1, AnsiMation = 2, PcBoard = 4, Avatar = 5, TundraDraw = 8 };
   static constexpr std::uint8_t kIceColours = 0x01;  // TFlags: bright backgrounds instead of blink
 
   std::string title, author, group, date;  // date: CCYYMMDD

@@ -23,7 +23,8 @@ void noteDecoding(const Cp437Decoding& decoding, Notes& notes) {
 
 void drawText(std::string_view text, const TextSettings& settings, Canvas& canvas, Notes& notes) {
   if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
-  if (const std::size_t end = text.find('\x1A'); end != std::string_view::npos) text = text.substr(0, end);
+  if (const std::size_t end = text.find('\x1A'); end != std::string_view::npos && !settings.endByteIsArt)
+    text = text.substr(0, end);
   std::string decoded;
   if (settings.encoding == TextEncoding::Utf8 || (settings.encoding == TextEncoding::Detect && isUtf8Text(text))) {
     const Cp437Decoding d = decodeToCp437(text);

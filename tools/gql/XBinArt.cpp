@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Palette.h"
+#include "gql/ArtPalette.h"
 
 namespace gq::gql {
 namespace {
@@ -15,16 +15,6 @@ constexpr std::size_t kPaletteBytes = 48;
 
 std::uint16_t word(std::string_view at) {
   return static_cast<std::uint16_t>(static_cast<std::uint8_t>(at[0]) | static_cast<std::uint8_t>(at[1]) << 8);
-}
-
-// Whether a palette of 6-bit levels is the standard one.
-bool standardPalette(std::string_view palette) {
-  for (int c = 0; c < 16; ++c)
-    for (int k = 0; k < 3; ++k) {
-      const std::uint32_t level = (platform::kCgaRgb[c] >> (16 - 8 * k)) & 0xFF;
-      if (static_cast<std::uint8_t>(palette[static_cast<std::size_t>(c * 3 + k)]) != level >> 2) return false;
-    }
-  return true;
 }
 
 // The cells of the data, plain or run by run, to `cell` in order; gives how

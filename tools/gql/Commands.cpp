@@ -18,6 +18,7 @@
 #include "gql/CheckReport.h"
 #include "gql/Cp437Text.h"
 #include "platform/Glyphs.h"
+#include "platform/posix/ReplacedFile.h"
 #include "gql/Help.h"
 #include "gql/MakePage.h"
 #include "gql/NewStory.h"
@@ -168,10 +169,10 @@ int make(const Context& c, const std::vector<std::string>& rest) {
   if (a.value("--colors") && made.kind != ArtKind::Text)
     notes.add(std::string("--colors is for text; this is ") + artKindName(made.kind) + ", which has its own");
   for (const std::string& note : notes.lines) c.say(input, note);
-  {
-    std::ofstream out(output, std::ios::binary | std::ios::trunc);
-    out << encodeScreen(made.cells);
-    if (!out.flush()) return c.say(output, std::string("cannot write it: ") + std::strerror(errno)), kFailed;
+  try {
+    platform::replaceFile(output, encodeScreen(made.cells));
+  } catch (const platform::FileWriteError& e) {
+    return c.say(output, "cannot write it: " + e.reason()), kFailed;
   }
   if (!platform::systemNameOf(fs::path(output).filename().string()))
     c.say(output, "not an 8.3 name (at most 8 characters, a dot, 3): the viewer will not see this page");
@@ -420,15 +421,11 @@ int newStoryCommand(const Context& c, const std::vector<std::string>& rest) {
   return kDone;
 }
 
-}  // namespace
-
-int runGql(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, const OutputStyle& style) {
-  const Context c{out, err, style};
-  if (arguments.empty()) return err << kGqlHelp.usage << "\n", kUsage;
+int dispatch(const std::vector<std::string>& arguments, const Context& c) {
   const std::string& command = arguments[0];
   const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
-  if (command == "--help" || command == "-h" || command == "help") return out << kGqlHelp.help, kDone;
-  if (command == "--version") return out << "gql " << GQ_VERSION << "\n", kDone;
+  if (command == "--help" || command == "-h" || command == "help") return c.out << kGqlHelp.help, kDone;
+  if (command == "--version") return c.out << "gql " << GQ_VERSION << "\n", kDone;
   if (command == "new") return newStoryCommand(c, rest);
   if (command == "make") return make(c, rest);
   if (command == "check") return check(c, rest);
@@ -436,8 +433,27 @@ int runGql(const std::vector<std::string>& arguments, std::ostream& out, std::os
   if (command == "show") return show(c, rest);
   if (command == "export") return exportCommand(c, rest);
   if (command == "site") return siteCommand(c, rest);
-  err << "gql: no command \"" << printableText(command) << "\" (" << kGqlHelp.usage << ")\n";
+  c.err << "gql: no command \"" << printableText(command) << "\" (" << kGqlHelp.usage << ")\n";
   return kUsage;
+}
+
+}  // namespace
+
+int runGql(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, const OutputStyle& style) {
+  const Context c{out, err, style};
+  if (arguments.empty()) return err << kGqlHelp.usage << "\n", kUsage;
+  // Whatever a command throws is a message and status 1, never an abort.
+  const std::string command = "gql " + printableText(arguments[0]) + ": ";
+  try {
+    return dispatch(arguments, c);
+  } catch (const std::bad_alloc&) {
+    err << command << "out of memory\n";
+  } catch (const std::exception& e) {
+    err << command << printableText(e.what()) << "\n";
+  } catch (...) {
+    err << command << "failed\n";
+  }
+  return kFailed;
 }
 
 }  // namespace gq::gql

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "platform/raster/Picture.h"
 
 namespace gq::platform {
@@ -10,6 +12,21 @@ namespace gq::platform {
 Picture scaled(const Picture& picture, int scale, bool aspect, int screenWidth);
 
 // The height a 400-line picture of `screenWidth` pixels a row takes at 4:3.
-constexpr int aspectHeight(int height, int screenWidth) { return (height * screenWidth * 3 / 4 + 200) / 400; }
+constexpr long long aspectHeight(long long height, int screenWidth) { return (height * screenWidth * 3 / 4 + 200) / 400; }
+
+// The same scaling a row at a time, for pictures too large to hold whole.
+struct RowScaling {
+  RowScaling(int width, int height, int scale, bool aspect, int screenWidth);
+
+  // The source row that output row y repeats.
+  int sourceRow(long long y) const { return static_cast<int>(y * height / outHeight); }
+  // The first output row that repeats source row `from` or one below it.
+  long long firstRowFrom(int from) const;
+  // A source row of `width` pixels as an output row of `outWidth`.
+  void widen(const std::uint8_t* source, std::uint8_t* out) const;
+
+  int width, height, scale;
+  long long outWidth, outHeight;
+};
 
 }  // namespace gq::platform

@@ -154,8 +154,10 @@ TEST_F(PageExportTest, WhatCannotBeExportedIsRefusedWithAReason) {
       {"scale 17", good, "a.png", {.scale = 17}, "the scale must be 1 to 16"},
       {"font", good, "a.png", {.font = path("none.psf")},
        "cannot open the font " + path("none.psf") + ": No such file or directory"},
-      {"folder", good, "missing/a.png", {}, "cannot write " + path("missing/a.png") + ": No such file or directory"},
-      {"gif folder", good, "missing/a.gif", {}, "cannot write " + path("missing/a.gif") + ": No such file or directory"},
+      {"folder", good, "missing/a.png", {}, "cannot write " + path("missing/a.png") + ": cannot make a file in " + path("missing") +
+       ": No such file or directory"},
+      {"gif folder", good, "missing/a.gif", {}, "cannot write " + path("missing/a.gif") + ": cannot make a file in " + path("missing") +
+       ": No such file or directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

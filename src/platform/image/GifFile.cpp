@@ -18,7 +18,7 @@ int GifWriter::put(GifFileType* gif, const std::uint8_t* bytes, int size) noexce
     writer->sink_.write(bytes, static_cast<std::size_t>(size));
     return size;
   } catch (...) {
-    writer->sinkError_ = std::current_exception();
+    if (!writer->sinkError_) writer->sinkError_ = std::current_exception();  // the first failure says why
     return 0;
   }
 }

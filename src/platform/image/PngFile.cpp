@@ -37,7 +37,7 @@ bool put(State* state, png_bytep bytes, png_size_t size) noexcept {
     state->sink->write(bytes, size);
     return true;
   } catch (...) {
-    state->sinkError = std::current_exception();
+    if (!state->sinkError) state->sinkError = std::current_exception();  // the first failure says why
     return false;
   }
 }

@@ -83,11 +83,16 @@ void ReplacedFile::discard() {
 
 void ReplacedFile::fail(const std::string& what, int error) {
   discard();
-  throw FileWriteError(target_, what + (what.empty() ? "" : ": ") + reason(error));
+  failure_ = what + (what.empty() ? "" : ": ") + reason(error);
+  throw FileWriteError(target_, failure_);
+}
+
+void ReplacedFile::failAgain() const {
+  throw FileWriteError(target_, failure_.empty() ? "it is closed" : failure_);
 }
 
 void ReplacedFile::write(const std::uint8_t* bytes, std::size_t size) {
-  if (fd_ < 0) throw FileWriteError(target_, "it is closed");
+  if (fd_ < 0) failAgain();
   while (size > 0) {
     const ssize_t n = ::write(fd_, bytes, size);
     if (n < 0 && errno == EINTR) continue;
@@ -102,7 +107,7 @@ void ReplacedFile::write(std::string_view bytes) {
 }
 
 void ReplacedFile::commit() {
-  if (fd_ < 0) throw FileWriteError(target_, "it is closed");
+  if (fd_ < 0) failAgain();
   if (::fsync(fd_) != 0) fail("flushing it to the disk failed", errno);
   const int fd = fd_;
   fd_ = -1;

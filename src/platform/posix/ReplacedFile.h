@@ -47,9 +47,12 @@ class ReplacedFile : public ByteSink {
 
  private:
   [[noreturn]] void fail(const std::string& what, int error);
+  // A write or commit after a failure: the same failure.
+  [[noreturn]] void failAgain() const;
   void discard();
 
   std::filesystem::path target_, temporary_;
+  std::string failure_;
   int fd_ = -1;
   bool sizeSignalSaved_ = false;
   struct sigaction sizeSignal_ {};

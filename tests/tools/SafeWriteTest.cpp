@@ -204,8 +204,9 @@ TEST_F(SafeWrite, ASiteThatFailsHalfwayKeepsEachFileOldOrNewAndWhole) {
   }
 }
 
-// Runs gql with a file-size limit of `limit` bytes.
-Result runLimited(const std::vector<std::string>& arguments, const fs::path& directory, rlim_t limit) {
+// Runs gql with a limit of `limit` on a resource (RLIMIT_FSIZE: bytes a file).
+Result runLimited(const std::vector<std::string>& arguments, const fs::path& directory, rlim_t limit,
+                  int resource = RLIMIT_FSIZE) {
   int errPipe[2];
   if (pipe(errPipe) != 0) return {};
   const pid_t child = fork();
@@ -218,7 +219,7 @@ Result runLimited(const std::vector<std::string>& arguments, const fs::path& dir
     if (chdir(directory.c_str()) != 0) _exit(127);
     signal(SIGXFSZ, SIG_DFL);  // as a shell leaves it: the signal would end gql
     const rlimit size{limit, limit};
-    if (setrlimit(RLIMIT_FSIZE, &size) != 0) _exit(126);
+    if (setrlimit(resource, &size) != 0) _exit(126);
     std::vector<char*> argv{const_cast<char*>(GQ_BINARY)};
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -258,6 +259,19 @@ TEST_F(SafeWrite, AFileSizeLimitIsAnErrorWithAMessageNotAKill) {
       EXPECT_EQ(tree(dir.path() / "out"), before);
     }
   }
+}
+
+TEST_F(SafeWrite, RunningOutOfMemoryIsAMessageNotAnAbort) {
+  if (std::getenv("ASAN_OPTIONS")) GTEST_SKIP() << "AddressSanitizer needs more address space than the limit";
+  constexpr rlim_t kAddressSpace = 16 * 1024 * 1024;
+  if (runLimited({"--version"}, dir.path(), kAddressSpace, RLIMIT_AS).status != 0)
+    GTEST_SKIP() << "gql does not start in 16 MiB of address space here";
+  dir.write("huge.txt", std::string(16 * 1024 * 1024, 'x'));  // read whole before it is refused
+  dir.write("out/P.GQL", "old page");
+  const Result r = runLimited({"make", "huge.txt", "out/P.GQL"}, dir.path(), kAddressSpace, RLIMIT_AS);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.err, "gql make: out of memory\n");
+  EXPECT_EQ(slurp(dir.path() / "out/P.GQL"), "old page");
 }
 
 TEST_F(SafeWrite, AnOutputThatIsNoFileIsRefusedBeforeAnythingIsWritten) {

@@ -75,23 +75,28 @@ class PageRows : public Rows {
   Picture on_, off_;
 };
 
-// A contact sheet: only the row of pages being written is drawn.
+// A contact sheet: only the row of pages being written is drawn, and only
+// its pages are held.
 class SheetRows : public Rows {
  public:
-  SheetRows(std::span<const SheetPage> pages, const Raster& raster)
-      : pages_(pages), raster_(raster), columns_(std::min<int>(kSheetColumns, static_cast<int>(pages.size()))),
+  using Pages = std::function<SheetPage(std::size_t)>;
+
+  SheetRows(std::size_t count, const Pages& pages, const Raster& raster)
+      : count_(count), pages_(pages), raster_(raster), columns_(std::min<int>(kSheetColumns, static_cast<int>(count))),
         tileWidth_(raster.width() + kGap), tileHeight_(raster.height() + kLabelSpace + Raster::kCellHeight + kGap) {
-    const long long rows = static_cast<long long>((pages.size() + columns_ - 1) / columns_);
+    const long long rows = static_cast<long long>((count + columns_ - 1) / columns_);
     const long long tall = kGap + rows * tileHeight_;
     if (tall > std::numeric_limits<int>::max() / kMaxScale)
-      throw ExportError("a sheet of " + std::to_string(pages.size()) + " pages is too tall for any picture");
+      throw ExportError("a sheet of " + std::to_string(count) + " pages is too tall for any picture");
     width = kGap + columns_ * tileWidth_;
     height = static_cast<int>(tall);
     blank_.assign(static_cast<std::size_t>(width), 0);
     band_ = Picture(width, tileHeight_);
+    // Every page read once before anything is written: a broken one is
+    // refused, and where the blink phases differ is found.
     int left = width, top = height, right = -1, bottom = -1;
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-      const auto cells = pageCells(pages[i].file);
+    for (std::size_t i = 0; i < count; ++i) {
+      const auto cells = cellsOf(i);
       if (!platform::hasBlinkingCells(cells)) continue;
       blinks = true;
       const Picture on = raster.screen(cells, true), off = raster.screen(cells, false);
@@ -108,7 +113,7 @@ class SheetRows : public Rows {
   const std::uint8_t* row(int y, bool blinkOn) override {
     if (y < kGap) return blank_.data();
     const int band = (y - kGap) / tileHeight_;
-    if (band != band_index_ || blinkOn != bandPhase_) draw(band, blinkOn);
+    if (band != bandIndex_ || blinkOn != bandPhase_) draw(band, blinkOn);
     return &band_.pixels[static_cast<std::size_t>((y - kGap) % tileHeight_) * width];
   }
 
@@ -116,31 +121,42 @@ class SheetRows : public Rows {
   int tileX(std::size_t i) const { return kGap + static_cast<int>(i % columns_) * tileWidth_; }
   int tileY(std::size_t i) const { return kGap + static_cast<int>(i / columns_) * tileHeight_; }
 
+  std::array<std::uint8_t, platform::kVisibleBytes> cellsOf(std::size_t i, std::string* label = nullptr) const {
+    const SheetPage page = pages_(i);
+    if (label) *label = page.label;
+    try {
+      return pageCells(page.file);
+    } catch (const ExportError& e) {
+      throw ExportError(page.label + ": " + e.what());
+    }
+  }
+
   void draw(int band, bool blinkOn) {
     std::fill(band_.pixels.begin(), band_.pixels.end(), std::uint8_t{0});
     const int labelCells = raster_.width() / raster_.cellWidth();
     const std::size_t first = static_cast<std::size_t>(band) * columns_;
-    for (std::size_t i = first; i < std::min(pages_.size(), first + columns_); ++i) {
+    for (std::size_t i = first; i < std::min(count_, first + columns_); ++i) {
       const int x = tileX(i);
-      raster_.drawScreen(pageCells(pages_[i].file), blinkOn, page_);
+      std::string label;
+      raster_.drawScreen(cellsOf(i, &label), blinkOn, page_);
       for (int r = 0; r < page_.height; ++r)
         std::copy_n(&page_.pixels[static_cast<std::size_t>(r) * page_.width], page_.width, &band_.at(x, r));
-      const std::string& label = pages_[i].label;
       for (int c = 0; c < std::min<int>(labelCells, static_cast<int>(label.size())); ++c)
         raster_.drawCell(static_cast<std::uint8_t>(label[c]), kLabelAttribute, true, band_,
                          x + c * raster_.cellWidth(), page_.height + kLabelSpace);
     }
-    band_index_ = band;
+    bandIndex_ = band;
     bandPhase_ = blinkOn;
   }
 
-  std::span<const SheetPage> pages_;
+  std::size_t count_;
+  const Pages& pages_;
   const Raster& raster_;
   int columns_, tileWidth_, tileHeight_;
   std::vector<std::uint8_t> blank_;
   Picture band_;
   Picture page_{raster_.width(), raster_.height()};
-  int band_index_ = -1;
+  int bandIndex_ = -1;
   bool bandPhase_ = true;
 };
 
@@ -225,17 +241,15 @@ ExportResult exportPage(std::string_view pageFile, const std::filesystem::path& 
 
 ExportResult exportSheet(std::span<const SheetPage> pages, const std::filesystem::path& out,
                          const ExportOptions& options) {
+  return exportSheet(pages.size(), [&](std::size_t i) { return pages[i]; }, out, options);
+}
+
+ExportResult exportSheet(std::size_t count, const std::function<SheetPage(std::size_t)>& page,
+                         const std::filesystem::path& out, const ExportOptions& options) {
   isGif(out);
-  if (pages.empty()) throw ExportError("there are no pages to draw");
-  for (const SheetPage& page : pages) {
-    try {
-      pageCells(page.file);
-    } catch (const ExportError& e) {
-      throw ExportError(page.label + ": " + e.what());
-    }
-  }
+  if (count == 0) throw ExportError("there are no pages to draw");
   const Raster raster = rasterFor(options);
-  SheetRows rows(pages, raster);
+  SheetRows rows(count, page, raster);
   return write(rows, out, options, raster);
 }
 

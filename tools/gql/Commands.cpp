@@ -345,12 +345,15 @@ int exportCommand(const Context& c, const std::vector<std::string>& rest) {
       const StoryWalk walk = walkStory(folder, name);
       if (walk.descriptorError) return c.err << "gql: " << descriptorErrorText(walk, c.style.utf8) << "\n", kFailed;
       ViewerServices services(folder);
-      std::vector<pictures::SheetPage> pages;
+      std::vector<const PageNode*> pages;
       for (const PageNode& page : walk.pages)
-        if (page.shown() && !page.sameAs)
-          pages.push_back({page.key.str(), pageFileBytes(services.runTime, ByteString(page.fileName))});
+        if (page.shown() && !page.sameAs) pages.push_back(&page);
       if (pages.empty()) return c.say(a.positional[0], "no page of the story can be shown"), kFailed;
-      result = pictures::exportSheet(pages, out, options);
+      // Each page read as it is drawn, so that the sheet holds a row of them at most.
+      const auto pageAt = [&](std::size_t i) {
+        return pictures::SheetPage{pages[i]->key.str(), pageFileBytes(services.runTime, ByteString(pages[i]->fileName))};
+      };
+      result = pictures::exportSheet(pages.size(), pageAt, out, options);
       c.out << printableText(out.string()) << ": " << pages.size() << " pages\n";
     } else {
       std::string bytes, why;

@@ -36,20 +36,26 @@ GifWriter::GifWriter(ByteSink& sink, int width, int height, bool animated)
   int error = 0;
   gif_ = EGifOpen(this, put, &error);
   if (!gif_) fail(error);
-  EGifSetGifVersion(gif_, animated);
-  GifColorType colours[16];
-  for (int i = 0; i < 16; ++i)
-    colours[i] = {static_cast<GifByteType>(kCgaRgb[i] >> 16), static_cast<GifByteType>(kCgaRgb[i] >> 8),
-                  static_cast<GifByteType>(kCgaRgb[i])};
-  std::unique_ptr<ColorMapObject, void (*)(ColorMapObject*)> map(GifMakeMapObject(16, colours), GifFreeMapObject);
-  check(EGifPutScreenDesc(gif_, width, height, 4, 0, map.get()));
-  if (animated) {
-    // NETSCAPE2.0: loop for ever.
-    static const GifByteType kLoop[] = {1, 0, 0};
-    check(EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE));
-    check(EGifPutExtensionBlock(gif_, 11, "NETSCAPE2.0"));
-    check(EGifPutExtensionBlock(gif_, 3, kLoop));
-    check(EGifPutExtensionTrailer(gif_));
+  try {
+    EGifSetGifVersion(gif_, animated);
+    GifColorType colours[16];
+    for (int i = 0; i < 16; ++i)
+      colours[i] = {static_cast<GifByteType>(kCgaRgb[i] >> 16), static_cast<GifByteType>(kCgaRgb[i] >> 8),
+                    static_cast<GifByteType>(kCgaRgb[i])};
+    std::unique_ptr<ColorMapObject, void (*)(ColorMapObject*)> map(GifMakeMapObject(16, colours), GifFreeMapObject);
+    check(EGifPutScreenDesc(gif_, width, height, 4, 0, map.get()));
+    if (animated) {
+      // NETSCAPE2.0: loop for ever.
+      static const GifByteType kLoop[] = {1, 0, 0};
+      check(EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE));
+      check(EGifPutExtensionBlock(gif_, 11, "NETSCAPE2.0"));
+      check(EGifPutExtensionBlock(gif_, 3, kLoop));
+      check(EGifPutExtensionTrailer(gif_));
+    }
+  } catch (...) {
+    // The destructor does not run for a constructor that throws.
+    EGifCloseFile(std::exchange(gif_, nullptr), nullptr);
+    throw;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <functional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -52,5 +53,9 @@ ExportResult exportPage(std::string_view pageFile, const std::filesystem::path& 
 // Every page in one picture, in rows of up to four, each with its label under it.
 ExportResult exportSheet(std::span<const SheetPage> pages, const std::filesystem::path& out,
                          const ExportOptions& options = {});
+// The same with the pages given one at a time, as often as they are drawn,
+// so that no more than a row of them is held at once.
+ExportResult exportSheet(std::size_t count, const std::function<SheetPage(std::size_t)>& page,
+                         const std::filesystem::path& out, const ExportOptions& options = {});
 
 }  // namespace gq::pictures

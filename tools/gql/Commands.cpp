@@ -9,7 +9,6 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
 
@@ -18,6 +17,7 @@
 #include "gql/CheckReport.h"
 #include "gql/Cp437Text.h"
 #include "platform/Glyphs.h"
+#include "platform/posix/ReplacedFile.h"
 #include "gql/Help.h"
 #include "gql/MakePage.h"
 #include "gql/NewStory.h"
@@ -187,17 +187,16 @@ int make(const Context& c, const std::vector<std::string>& rest) {
     names = *chain;
   }
   for (const std::string& note : notes.lines) c.say(input, note);
-  for (std::size_t i = 1; i < names.size(); ++i) {
-    std::ofstream out(names[i], std::ios::binary | std::ios::trunc);
-    out << encodeScreen(made.pages[i]);
-    if (!out.flush()) return c.say(names[i], std::string("cannot write it: ") + std::strerror(errno)), kFailed;
+  for (std::size_t i = names.size(); i-- > 0;) {  // the first page last, once the rest of the chain is there
+    try {
+      platform::replaceFile(names[i], encodeScreen(i == 0 ? made.cells : made.pages[i]));
+    } catch (const platform::FileWriteError& e) {
+      return c.say(names[i], "cannot write it: " + e.reason()), kFailed;
+    }
   }
-  if (names.size() > 1) c.out << printableText(input) << ": " << names.size() << " pages, " << printableText(names.front()) << " to " << printableText(names.back()) << "\n";
-  {
-    std::ofstream out(output, std::ios::binary | std::ios::trunc);
-    out << encodeScreen(made.cells);
-    if (!out.flush()) return c.say(output, std::string("cannot write it: ") + std::strerror(errno)), kFailed;
-  }
+  if (names.size() > 1)
+    c.out << printableText(input) << ": " << names.size() << " pages, " << printableText(names.front()) << " to "
+          << printableText(names.back()) << "\n";
   if (!platform::systemNameOf(fs::path(output).filename().string()))
     c.say(output, "not an 8.3 name (at most 8 characters, a dot, 3): the viewer will not see this page");
   return kDone;
@@ -377,12 +376,15 @@ int exportCommand(const Context& c, const std::vector<std::string>& rest) {
       const StoryWalk walk = walkStory(folder, name);
       if (walk.descriptorError) return c.err << "gql: " << descriptorErrorText(walk, c.style.utf8) << "\n", kFailed;
       ViewerServices services(folder);
-      std::vector<pictures::SheetPage> pages;
+      std::vector<const PageNode*> pages;
       for (const PageNode& page : walk.pages)
-        if (page.shown() && !page.sameAs)
-          pages.push_back({page.key.str(), pageFileBytes(services.runTime, ByteString(page.fileName))});
+        if (page.shown() && !page.sameAs) pages.push_back(&page);
       if (pages.empty()) return c.say(a.positional[0], "no page of the story can be shown"), kFailed;
-      result = pictures::exportSheet(pages, out, options);
+      // Each page read as it is drawn, so that the sheet holds a row of them at most.
+      const auto pageAt = [&](std::size_t i) {
+        return pictures::SheetPage{pages[i]->key.str(), pageFileBytes(services.runTime, ByteString(pages[i]->fileName))};
+      };
+      result = pictures::exportSheet(pages.size(), pageAt, out, options);
       c.out << printableText(out.string()) << ": " << pages.size() << " pages\n";
     } else {
       std::string bytes, why;
@@ -454,15 +456,11 @@ int newStoryCommand(const Context& c, const std::vector<std::string>& rest) {
   return kDone;
 }
 
-}  // namespace
-
-int runGql(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, const OutputStyle& style) {
-  const Context c{out, err, style};
-  if (arguments.empty()) return err << kGqlHelp.usage << "\n", kUsage;
+int dispatch(const std::vector<std::string>& arguments, const Context& c) {
   const std::string& command = arguments[0];
   const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
-  if (command == "--help" || command == "-h" || command == "help") return out << kGqlHelp.help, kDone;
-  if (command == "--version") return out << "gql " << GQ_VERSION << "\n", kDone;
+  if (command == "--help" || command == "-h" || command == "help") return c.out << kGqlHelp.help, kDone;
+  if (command == "--version") return c.out << "gql " << GQ_VERSION << "\n", kDone;
   if (command == "new") return newStoryCommand(c, rest);
   if (command == "make") return make(c, rest);
   if (command == "check") return check(c, rest);
@@ -470,8 +468,27 @@ int runGql(const std::vector<std::string>& arguments, std::ostream& out, std::os
   if (command == "show") return show(c, rest);
   if (command == "export") return exportCommand(c, rest);
   if (command == "site") return siteCommand(c, rest);
-  err << "gql: no command \"" << printableText(command) << "\" (" << kGqlHelp.usage << ")\n";
+  c.err << "gql: no command \"" << printableText(command) << "\" (" << kGqlHelp.usage << ")\n";
   return kUsage;
+}
+
+}  // namespace
+
+int runGql(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, const OutputStyle& style) {
+  const Context c{out, err, style};
+  if (arguments.empty()) return err << kGqlHelp.usage << "\n", kUsage;
+  // Whatever a command throws is a message and status 1, never an abort.
+  const std::string command = "gql " + printableText(arguments[0]) + ": ";
+  try {
+    return dispatch(arguments, c);
+  } catch (const std::bad_alloc&) {
+    err << command << "out of memory\n";
+  } catch (const std::exception& e) {
+    err << command << printableText(e.what()) << "\n";
+  } catch (...) {
+    err << command << "failed\n";
+  }
+  return kFailed;
 }
 
 }  // namespace gq::gql

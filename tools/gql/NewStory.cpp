@@ -2,12 +2,16 @@
 
 #include "platform/ScanCodes.h"
 
-#include <fstream>
+#include <stdlib.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "gql/Cp437Text.h"
 #include "platform/DosNames.h"
 #include "platform/Ascii.h"
 #include "platform/Glyphs.h"
+#include "platform/posix/ReplacedFile.h"
 #include "gql/ViewerServices.h"
 #include "runtime/errors/RuntimeError.h"
 #include "viewer/StoryRules.h"
@@ -107,29 +111,35 @@ NewStoryResult newStory(const NewStoryRequest& request) {
   if (!existing.empty() && !request.force)
     return refuse("the story is there already (" + printableText(existing.front().filename().string()) +
                   "); --force replaces it");
-  for (const auto& old : existing)
-    if (!std::filesystem::remove(old, error))
-      return refuse("cannot remove " + printableText(old.string()) + ": " + error.message());
-
-  const std::filesystem::path file = folder / descriptor.str();
-  {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << *letter << "\r\n" << *suffix << "\r\n";
-    if (!out.flush()) return refuse("cannot write " + printableText(file.string()));
-  }
-  // Read back as the viewer reads it.
-  ViewerServices reader(folder);
-  StoryDescriptor read;
+  // Read back as the viewer reads it, in a folder of its own, before the
+  // story's folder is touched.
+  const std::string bytes = *letter + "\r\n" + *suffix + "\r\n";
+  std::string scratch = (std::filesystem::temp_directory_path(error) / "gql-new-XXXXXX").string();
+  if (!::mkdtemp(scratch.data())) return refuse(std::string("cannot make a folder to read it back in: ") + std::strerror(errno));
+  std::optional<std::string> unread;
   try {
-    read = readStoryDescriptor(reader.runTime.channels, descriptor);
+    platform::replaceFile(std::filesystem::path(scratch) / descriptor.str(), bytes);
+    ViewerServices reader(scratch);
+    const StoryDescriptor read = readStoryDescriptor(reader.runTime.channels, descriptor);
+    if (read.pageKey.str() != *letter || read.pageSuffix.str() != *suffix) unread = "the viewer reads the fields back otherwise";
   } catch (const RuntimeError& e) {
-    std::filesystem::remove(file, error);
-    return refuse("the viewer cannot read what was written (error " + std::to_string(e.number()) + ")");
+    unread = "the viewer cannot read what was written (error " + std::to_string(e.number()) + ")";
+  } catch (const platform::FileWriteError& e) {
+    unread = "cannot read it back: " + e.reason();
   }
-  if (read.pageKey.str() != *letter || read.pageSuffix.str() != *suffix) {
-    std::filesystem::remove(file, error);
-    return refuse("the viewer reads the fields back otherwise");
+  std::filesystem::remove_all(scratch, error);
+  if (unread) return refuse(*unread);
+
+  // The new descriptor in place of the old, then the story's other names gone.
+  const std::filesystem::path file = folder / descriptor.str();
+  try {
+    platform::replaceFile(file, bytes);
+  } catch (const platform::FileWriteError& e) {
+    return refuse("cannot write " + printableText(file.string()) + ": " + e.reason());
   }
+  for (const auto& old : existing)
+    if (old.filename() != file.filename() && !std::filesystem::remove(old, error))
+      return refuse("cannot remove " + printableText(old.string()) + ": " + error.message());
   result.written = true;
   return result;
 }

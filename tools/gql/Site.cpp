@@ -126,7 +126,7 @@ class Publisher {
   // What was written before a failure, so that the next run replaces it.
   void abandon() noexcept {
     try {
-      site_.finish();
+      site_.abandon();
     } catch (...) {
     }
   }

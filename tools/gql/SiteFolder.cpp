@@ -1,17 +1,13 @@
 #include "gql/SiteFolder.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <regex>
 #include <set>
 
 #include "gql/Site.h"
 #include "pictures/PageExport.h"
+#include "platform/posix/ReplacedFile.h"
 #include "platform/raster/Raster.h"
 
 namespace gq::gql {
@@ -38,9 +34,10 @@ bool throughLink(const fs::path& out, const fs::path& relative) {
 
 }  // namespace
 
-SiteFolder::SiteFolder(fs::path out) : out_(std::move(out)) { clear(); }
+SiteFolder::SiteFolder(fs::path out) : out_(std::move(out)) { open(); }
 
-void SiteFolder::clear() {
+// The old site's files are kept until the new one is whole.
+void SiteFolder::open() {
   std::error_code error;
   if (!fs::exists(out_, error)) {
     if (!fs::create_directories(out_, error)) throw SiteError("cannot make the folder " + out_.string());
@@ -55,9 +52,16 @@ void SiteFolder::clear() {
     return;
   }
   static const std::regex ours("([a-z0-9_]+/)?[a-z0-9_]+(-still)?\\.(html|png|gif|css|js)");
+  for (std::string path; std::getline(manifest, path);)
+    if (std::regex_match(path, ours) && !throughLink(out_, path)) old_.push_back(path);
+}
+
+// The old site's files that this one did not write again, and the folders they leave empty.
+void SiteFolder::removeOld() {
+  std::error_code error;
   std::set<fs::path> folders;
-  for (std::string path; std::getline(manifest, path);) {
-    if (!std::regex_match(path, ours) || throughLink(out_, path)) continue;
+  for (const std::string& path : old_) {
+    if (std::binary_search(written_.begin(), written_.end(), path) || throughLink(out_, path)) continue;
     const fs::file_status status = fs::symlink_status(out_ / path, error);
     if (fs::is_regular_file(status) || fs::is_symlink(status)) fs::remove(out_ / path, error);
     if (path.find('/') != std::string::npos) folders.insert(out_ / fs::path(path).parent_path());
@@ -80,56 +84,23 @@ fs::path SiteFolder::prepared(const std::string& path) {
   return out_ / path;
 }
 
-// A new file beside the target, made by this run (never one that was there).
-fs::path SiteFolder::temporaryBeside(const fs::path& target) {
-  for (;;) {
-    const fs::path temporary = target.parent_path() / (".tmp-" + std::to_string(::getpid()) + "-" +
-                                                        std::to_string(temporaries_++) + target.extension().string());
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      ::close(fd);
-      return temporary;
-    }
-    if (errno != EEXIST) throw SiteError("cannot write in " + target.parent_path().string() + ": " + std::strerror(errno));
-  }
-}
-
-void SiteFolder::commit(const fs::path& temporary, const fs::path& target) {
-  std::error_code error;
-  fs::rename(temporary, target, error);  // a link at the target is replaced, never followed
-  if (error) {
-    fs::remove(temporary, error);
-    throw SiteError("cannot write " + target.string());
-  }
-}
-
 void SiteFolder::text(const std::string& path, const std::string& bytes) {
   const fs::path target = prepared(path);
-  const fs::path temporary = temporaryBeside(target);
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    if (!file) {
-      std::error_code ignored;
-      fs::remove(temporary, ignored);
-      throw SiteError("cannot write " + target.string());
-    }
+  try {
+    platform::replaceFile(target, bytes);
+  } catch (const platform::FileWriteError& e) {
+    throw SiteError(e.what());
   }
-  commit(temporary, target);
 }
 
 void SiteFolder::exportPicture(const std::string& path, const std::string& pageFile) {
   const fs::path target = prepared(path);
-  const fs::path temporary = temporaryBeside(target);
   try {
-    pictures::exportPage(pageFile, temporary);
+    pictures::exportPage(pageFile, target);
   } catch (const pictures::ExportError& e) {
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    throw SiteError(target.string() + ": " + e.what());
+    const std::string what = e.what();
+    throw SiteError(what.rfind("cannot write ", 0) == 0 ? what : target.string() + ": " + what);
   }
-  commit(temporary, target);
 }
 
 SiteFolder::Picture SiteFolder::picture(const std::string& stem, const std::string& pageFile) {
@@ -146,8 +117,21 @@ SiteFolder::Picture SiteFolder::picture(const std::string& stem, const std::stri
 void SiteFolder::finish() {
   std::sort(written_.begin(), written_.end());
   written_.erase(std::unique(written_.begin(), written_.end()), written_.end());
+  removeOld();
   std::string list;
   for (const std::string& path : written_) list += path + "\n";
+  text(kManifest, list);
+}
+
+void SiteFolder::abandon() {
+  std::vector<std::string> all = written_;
+  std::error_code error;
+  for (const std::string& path : old_)
+    if (!throughLink(out_, path) && fs::exists(fs::symlink_status(out_ / path, error))) all.push_back(path);
+  std::sort(all.begin(), all.end());
+  all.erase(std::unique(all.begin(), all.end()), all.end());
+  std::string list;
+  for (const std::string& path : all) list += path + "\n";
   text(kManifest, list);
 }
 

@@ -6,9 +6,11 @@
 namespace gq::gql {
 
 // The folder a site is written into. It must be new, empty or a site
-// written before, whose files (listed in its manifest) are removed first.
+// written before, whose files (listed in its manifest) are replaced one by
+// one and, when the new site is whole, removed where it has no such file.
 // Nothing is written or removed through a symbolic link below the folder;
-// each file is written whole beside its place and renamed onto it.
+// each file is written whole beside its place and renamed onto it
+// (platform::ReplacedFile).
 class SiteFolder {
  public:
   explicit SiteFolder(std::filesystem::path out);
@@ -23,20 +25,21 @@ class SiteFolder {
   };
   Picture picture(const std::string& stem, const std::string& pageFile);
 
-  // The manifest of every file written, for the next run to replace: at the
-  // end, and also when a run fails halfway.
+  // At the end: the old site's other files removed, and the manifest of
+  // every file written, for the next run to replace.
   void finish();
+  // When a run fails halfway: the manifest of the files written and of the
+  // old ones still there; nothing removed.
+  void abandon();
 
  private:
-  void clear();
+  void open();
+  void removeOld();
   std::filesystem::path prepared(const std::string& path);
-  std::filesystem::path temporaryBeside(const std::filesystem::path& target);
-  void commit(const std::filesystem::path& temporary, const std::filesystem::path& target);
   void exportPicture(const std::string& path, const std::string& pageFile);
 
   std::filesystem::path out_;
-  std::vector<std::string> written_;
-  unsigned temporaries_ = 0;
+  std::vector<std::string> old_, written_;
 };
 
 }  // namespace gq::gql

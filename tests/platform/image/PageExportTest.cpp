@@ -255,8 +255,10 @@ TEST_F(PageExportTest, WhatCannotBeExportedIsRefusedWithAReason) {
        "the font size must be 8 to 32 pixels, not 40"},
       {"not a font", good, "a.png", {.font = path("text.ttf"), .fontSize = 16},
        path("text.ttf") + " is neither a PSF font nor one FreeType reads"},
-      {"folder", good, "missing/a.png", {}, "cannot write " + path("missing/a.png") + ": No such file or directory"},
-      {"gif folder", good, "missing/a.gif", {}, "cannot write " + path("missing/a.gif") + ": No such file or directory"},
+      {"folder", good, "missing/a.png", {}, "cannot write " + path("missing/a.png") + ": cannot make a file in " + path("missing") +
+       ": No such file or directory"},
+      {"gif folder", good, "missing/a.gif", {}, "cannot write " + path("missing/a.gif") + ": cannot make a file in " + path("missing") +
+       ": No such file or directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -113,6 +113,25 @@ TEST(GqlExport, AStoryAsAContactSheet) {
   EXPECT_GT(sheet.height, 400);
 }
 
+// A page reaches export as it reaches show: by the viewer's own path, with
+// one wording for each fault.
+TEST(GqlExport, APageTheViewerCannotShowFailsAsShowFails) {
+  TempDir dir;
+  dir.write("SHORT.GQL", screenImage(std::vector<std::uint8_t>(10, 0), 4000));
+  dir.write("MARK.GQL", screenImage(std::vector<std::uint8_t>(4000, 0x41), 4000, 0x00));
+  dir.write("LONGNAME9.GQL", page());
+  dir.mkdir("DIR.GQL");
+  for (const std::string name : {"NONE.GQL", "SHORT.GQL", "MARK.GQL", "LONGNAME9.GQL", "DIR.GQL", "NODOT"}) {
+    SCOPED_TRACE(name);
+    std::filesystem::remove(dir.path() / "x.png");
+    const Result exported = runGql({"export", name, "x.png"}, dir.path());
+    const Result shown = runGql({"show", name}, dir.path());
+    EXPECT_EQ(exported.err, shown.err);
+    EXPECT_EQ(exported.status, shown.status);
+    EXPECT_EQ(std::filesystem::exists(dir.path() / "x.png"), exported.status == 0);
+  }
+}
+
 TEST(GqlExport, FailuresNameTheFile) {
   TempDir dir;
   dir.write("SHORT.GQL", screenImage(std::vector<std::uint8_t>(10, 0), 4000));
@@ -137,8 +156,9 @@ TEST(GqlExport, FailuresNameTheFile) {
        "gql: P.GQL: /usr/share/fonts/pc/Px_IBM_MDA.ttf is not a PSF font; a TrueType or OpenType font needs its "
        "height in pixels"},
       {{"export", "A", "B", "--sheet", "x.png"}, 2, "gql export: "},
-      {{"export", "FIFO.GQL", "x.png"}, 1, "gql: FIFO.GQL: it is not a regular file"},
-      {{"export", "ZERO.GQL", "x.png"}, 1, "gql: ZERO.GQL: it is not a regular file"},
+      // What is no file the viewer never opens: no such page to it.
+      {{"export", "FIFO.GQL", "x.png"}, 1, "gql: FIFO.GQL: the viewer cannot show it: no such page (error 53"},
+      {{"export", "ZERO.GQL", "x.png"}, 1, "gql: ZERO.GQL: the viewer cannot show it: no such page (error 53"},
       {{"make", "ZERO.GQL", "Z.GQL"}, 1, "gql: ZERO.GQL: cannot read it: it is not a regular file"},
       {{"make", "HUGE.ANS", "Z.GQL"}, 1, "gql: HUGE.ANS: cannot read it: larger than 16 MiB"},
   };

@@ -62,14 +62,10 @@ struct Context {
 
 // Art is small: past this a file is no art, and it is not read on.
 constexpr std::size_t kLargestArt = 16 * 1024 * 1024;
-// A page file: the header and at most 65,535 bytes of data are ever read.
-constexpr std::size_t kLargestPageRead = kImageHeaderSize + 65535;
 
 // A whole file, or standard input for "-", up to `most` bytes; why not, when
-// it cannot be read. A device is never read; with regularOnly, a FIFO neither,
-// and nothing waits to open.
-bool readWhole(const std::string& name, std::string& bytes, std::string& why, std::size_t most = kLargestArt,
-               bool regularOnly = false) {
+// it cannot be read. A device is never read.
+bool readWhole(const std::string& name, std::string& bytes, std::string& why, std::size_t most = kLargestArt) {
   auto tooLarge = [&] {
     why = "larger than " + std::to_string(most / (1024 * 1024)) + " MiB: no art is so large";
     return false;
@@ -80,13 +76,13 @@ bool readWhole(const std::string& name, std::string& bytes, std::string& why, st
       bytes.append(buffer, static_cast<std::size_t>(std::cin.gcount()));
     return bytes.size() <= most || tooLarge();
   }
-  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | (regularOnly ? O_NONBLOCK : 0));
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     why = std::strerror(errno);
     return false;
   }
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode) && (regularOnly || !S_ISFIFO(st.st_mode))) {
+  if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) {
     ::close(fd);
     why = S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
     return false;
@@ -102,10 +98,6 @@ bool readWhole(const std::string& name, std::string& bytes, std::string& why, st
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
   ::close(fd);
-  if (most == kLargestPageRead) {
-    if (bytes.size() > most) bytes.resize(most);  // the rest is never read
-    return true;
-  }
   return bytes.size() <= most || tooLarge();
 }
 
@@ -295,6 +287,36 @@ int map(const Context& c, const std::vector<std::string>& rest) {
   return walk.readable() ? kDone : kFailed;
 }
 
+// A page as the viewer opens and shows it, by the viewer's own path (its name
+// qualified, opened and loaded at offset 0 of a blank screen): its cells and
+// its name, or none when the viewer cannot show it, said on standard error.
+std::optional<PageCells> viewerPage(const Context& c, const std::string& file, std::string& name) {
+  const fs::path path(file);
+  const std::string base = path.filename().string();
+  if (!platform::systemNameOf(base)) {
+    c.say(file, "not an 8.3 name: the viewer cannot open it");
+    return std::nullopt;
+  }
+  // The loader adds .BAS to a name without a dot; a dot at the end keeps it bare.
+  name = platform::cp437OfHostName(base).value_or(base);
+  if (name.find('.') == std::string::npos) name += '.';
+  ViewerServices services(path.has_parent_path() ? path.parent_path() : fs::path("."));
+  for (int row = 1; row <= 25; ++row)
+    for (int column = 1; column <= 80; ++column) services.runTime.memory.setCell(row, column, ' ', 0x07);
+  const PageLook look = examinePage(services.runTime, ByteString(name));
+  if (!look.shown()) {
+    const std::string why = look.missing() ? "no such page" : look.faults.empty() ? "" : look.faults[0];
+    c.say(file, "the viewer cannot show it: " + why + " (" + viewerError(look.error) + ")");
+    return std::nullopt;
+  }
+  for (const std::string& fault : look.faults) c.say(file, "shown wrongly: " + fault);
+  for (const std::string& remark : look.remarks) c.say(file, remark);
+  PageCells cells{};
+  const platform::VisibleCells visible = services.runTime.memory.visible();
+  std::copy(visible.begin(), visible.end(), cells.begin());
+  return cells;
+}
+
 int show(const Context& c, const std::vector<std::string>& rest) {
   const Arguments a = parseArguments(rest, {}, {"--raw"});
   if (a.help) return c.out << kShowHelp.help, kDone;
@@ -305,31 +327,13 @@ int show(const Context& c, const std::vector<std::string>& rest) {
   if (a.has("--raw") && c.style.outIsTerminal) return c.usage(kShowHelp, "--raw writes art to a file, not to the terminal");
   int status = kDone;
   for (const std::string& file : a.positional) {
-    const fs::path path(file);
-    const std::string base = path.filename().string();
-    if (!platform::systemNameOf(base)) {
-      c.say(file, "not an 8.3 name: the viewer cannot open it");
+    std::string name;
+    const std::optional<PageCells> page = viewerPage(c, file, name);
+    if (!page) {
       status = kFailed;
       continue;
     }
-    // The loader adds .BAS to a name without a dot; a dot at the end keeps it bare.
-    std::string name = platform::cp437OfHostName(base).value_or(base);
-    if (name.find('.') == std::string::npos) name += '.';
-    ViewerServices services(path.has_parent_path() ? path.parent_path() : fs::path("."));
-    for (int row = 1; row <= 25; ++row)
-      for (int column = 1; column <= 80; ++column) services.runTime.memory.setCell(row, column, ' ', 0x07);
-    const PageLook look = examinePage(services.runTime, ByteString(name));
-    if (!look.shown()) {
-      const std::string why = look.missing() ? "no such page" : look.faults.empty() ? "" : look.faults[0];
-      c.say(file, "the viewer cannot show it: " + why + " (" + viewerError(look.error) + ")");
-      status = kFailed;
-      continue;
-    }
-    for (const std::string& fault : look.faults) c.say(file, "shown wrongly: " + fault);
-    for (const std::string& remark : look.remarks) c.say(file, remark);
-    PageCells cells{};
-    const platform::VisibleCells visible = services.runTime.memory.visible();
-    std::copy(visible.begin(), visible.end(), cells.begin());
+    const PageCells& cells = *page;
     if (a.has("--raw")) {
       c.out << pageAsAnsi(cells, name, today());
     } else {
@@ -387,9 +391,10 @@ int exportCommand(const Context& c, const std::vector<std::string>& rest) {
       result = pictures::exportSheet(pages.size(), pageAt, out, options);
       c.out << printableText(out.string()) << ": " << pages.size() << " pages\n";
     } else {
-      std::string bytes, why;
-      if (!readWhole(a.positional[0], bytes, why, kLargestPageRead, true)) return c.say(a.positional[0], why), kFailed;
-      result = pictures::exportPage(bytes, out, options);
+      std::string name;
+      const std::optional<PageCells> page = viewerPage(c, a.positional[0], name);
+      if (!page) return kFailed;
+      result = pictures::exportPage(encodeScreen(*page), out, options);
     }
     if (result.blinks && !result.animated && !options.still)
       c.say(out.string(), "the page blinks: a PNG holds one phase; name the file .gif for the animation");

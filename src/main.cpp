@@ -15,10 +15,9 @@
 #include "platform/headless/HeadlessTerminal.h"
 #include "platform/posix/PosixFiles.h"
 #include "platform/posix/PosixStreams.h"
-#include "platform/raster/PsfFont.h"
 #include "platform/terminal/CursesTerminal.h"
-#include "platform/window/SdlWindow.h"
-#include "platform/window/WindowStreams.h"
+#include "platform/window/loader/WindowModule.h"
+#include "platform/window/loader/WindowStreams.h"
 #include "runtime/RunTime.h"
 #include "runtime/errors/ErrorNumbers.h"
 #include "viewer/Viewer.h"
@@ -45,9 +44,9 @@ std::unique_ptr<gq::platform::Terminal> openTerminal(const gq::platform::Streams
   return std::make_unique<gq::platform::HeadlessTerminal>();
 }
 
+// The window's module is loaded only here, for --window.
 std::unique_ptr<gq::platform::Terminal> openWindow(const std::string& font) {
-  using namespace gq::platform;
-  return std::make_unique<SdlWindow>(loadPsfFont(font.empty() ? kDefaultFontPath : font));
+  return gq::platform::openWindow(font, gq::platform::WindowHost{&gq::platform::endRequested});
 }
 
 std::string shownFolder(const std::string& folder) {

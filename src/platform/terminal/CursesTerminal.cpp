@@ -136,15 +136,24 @@ CursesTerminal::~CursesTerminal() { restore(); }
 
 void CursesTerminal::askTerminal(bool askVersion) {
   TerminalQuery query(askVersion);
-  std::fputs(query.request().c_str(), output_);
-  std::fflush(output_);
-  query_ = &query;
-  const auto deadline = std::chrono::steady_clock::now() + TerminalQuery::kDeadline;
-  while (!query.answered()) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0 || !readInput(static_cast<int>(left.count()))) break;
+  TerminalFacts facts;
+  const char* term = std::getenv("TERM");
+  const char* setting = std::getenv("GLIMMERQUILL_QUERY");
+  const char* identify = tigetstr(const_cast<char*>("u9"));
+  facts.term = term ? term : "";
+  facts.identify = validCapability(identify) ? identify : nullptr;
+  facts.setting = setting ? setting : "";
+  if (worthAsking(facts)) {
+    std::fputs(query.request().c_str(), output_);
+    std::fflush(output_);
+    query_ = &query;
+    const auto deadline = std::chrono::steady_clock::now() + TerminalQuery::kDeadline;
+    while (!query.answered()) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0 || !readInput(static_cast<int>(left.count()))) break;
+    }
+    query_ = nullptr;
   }
-  query_ = nullptr;
   keyboard_.switchOn(output_, query.keyboardModes());
 }
 

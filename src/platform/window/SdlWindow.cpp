@@ -40,9 +40,9 @@ int milliseconds(SdlWindow::Clock::duration d) {
 
 }  // namespace
 
-SdlWindow::SdlWindow(const Font& font, int cellWidth)
+SdlWindow::SdlWindow(const Font& font, int cellWidth, EndCheck endRequested)
     : raster_(font, cellWidth), picture_(raster_.width(), raster_.height()),
-      rgb_(picture_.pixels.size()) {
+      rgb_(picture_.pixels.size()), endRequested_(endRequested ? endRequested : &platform::endRequested) {
   // The program ends on signals its own way; a viewer keeps no screen awake.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -195,7 +195,7 @@ void SdlWindow::handleWaiting() {
   while (SDL_PollEvent(&event)) handle(event);
 }
 
-bool SdlWindow::ended() const { return closed_ || restored_ || endRequested(); }
+bool SdlWindow::ended() const { return closed_ || restored_ || endRequested_(); }
 
 void SdlWindow::waitUntil(std::optional<Clock::time_point> deadline) {
   if (restored_) return;

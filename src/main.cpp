@@ -76,7 +76,9 @@ int main(int argc, char** argv) {
     case gq::app::CommandLine::Action::Run: break;
   }
 
-  std::setlocale(LC_ALL, "");
+  // Only the character type is used (UTF-8 or not); the other categories
+  // would each be loaded for nothing.
+  std::setlocale(LC_CTYPE, "");
   gq::platform::PosixFiles host(line.folder);
   if (!host.opened()) {
     std::fprintf(stderr, "glimmerquill: cannot open the story folder %s: %s\n", shownFolder(line.folder).c_str(),

@@ -10,7 +10,13 @@ struct CommandLine {
   std::string folder = ".";  // the story folder: drive C:
   bool window = false;       // an own window instead of the terminal
   std::string font;          // the window's PSF font; empty: the default
+  bool demo = false;         // the folder is the bundled demo stories
 };
+
+// The bundled demo stories: where they are installed beside the program
+// (../share/glimmerquill/demo from its folder), else `demo` beside it (the
+// build tree).
+std::string demoFolder();
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments);
 

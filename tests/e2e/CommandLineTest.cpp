@@ -22,7 +22,8 @@ Result run(const std::vector<std::string>& arguments, const std::filesystem::pat
 TEST(CommandLine, HelpVersionAndUsage) {
   const Result help = run({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("usage: glimmerquill [--window [--font FILE]] [FOLDER]\n", 0), 0u);
+  EXPECT_EQ(help.out.rfind("usage: glimmerquill [--window [--font FILE]] [--demo | FOLDER]\n", 0), 0u);
+  EXPECT_NE(help.out.find("--demo"), std::string::npos);
   EXPECT_NE(help.out.find("--window"), std::string::npos);
   EXPECT_NE(help.out.find("--version"), std::string::npos);
   const Result version = run({"--version"});
@@ -30,12 +31,13 @@ TEST(CommandLine, HelpVersionAndUsage) {
   EXPECT_EQ(version.out.rfind("glimmerquill ", 0), 0u);
   for (const std::vector<std::string>& wrong :
        {std::vector<std::string>{"--colour"}, {"a", "b"}, {"-x"}, {""}, {"--"}, {"--font", "F.PSF"},
-        {"--window", "--font"}, {"--window", "a", "b"}, {"--help", "--window"}}) {
+        {"--window", "--font"}, {"--window", "a", "b"}, {"--help", "--window"}, {"--demo", "a"}, {"a", "--demo"},
+        {"--demo", "--demo"}}) {
     SCOPED_TRACE(testing::PrintToString(wrong));
     const Result r = run(wrong);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "usage: glimmerquill [--window [--font FILE]] [FOLDER] | --help | --version\n");
+    EXPECT_EQ(r.err, "usage: glimmerquill [--window [--font FILE]] [--demo | FOLDER] | --help | --version\n");
   }
 }
 
@@ -61,6 +63,17 @@ TEST(CommandLine, TheFolderArgumentIsDriveC) {
   ASSERT_TRUE(s.waitForText(1, 1, "FOLDER INTRO"));
   EXPECT_EQ(leaveAndQuit(s, "x"), 0);
   EXPECT_NE(s.output().find("SAGA    ."), std::string::npos);
+}
+
+// --demo: the bundled stories, wherever the viewer is started (here the
+// build tree's, beside the binary).
+TEST(CommandLine, TheDemoWhereverTheViewerStarts) {
+  TempDir dir;
+  PtySession s(dir.path(), 25, 80, "xterm-256color", {}, {}, {"--demo"});
+  ASSERT_TRUE(captionShown(s));
+  EXPECT_EQ(leaveAndQuit(s, "x"), 0);
+  EXPECT_NE(s.output().find("LANTERN"), std::string::npos);
+  EXPECT_NE(s.output().find("CAVE"), std::string::npos);
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 // the same where the terminal never answers; `--version` beside /bin/true.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Pictures.h"
@@ -84,9 +86,26 @@ void BM_StartUpToTheIntro(benchmark::State& state) {
 
 BENCHMARK(BM_StartUpToTheIntro)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseManualTime();
 
-// A terminal that never answers the question: where nothing says so, the
-// viewer waits out the deadline (100 ms); on the Linux console, or with
-// GLIMMERQUILL_QUERY=no, it does not ask. Argument: 0 xterm-256color,
+// Reads the terminal's output until `text` has come in it (5 s at most).
+void readUntil(int master, std::string_view text) {
+  std::string seen;
+  char buffer[65536];
+  const auto deadline = Clock::now() + std::chrono::seconds(5);
+  while (seen.find(text) == std::string::npos) {
+    if (Clock::now() > deadline) std::abort();
+    pollfd p{master, POLLIN, 0};
+    poll(&p, 1, 100);
+    const ssize_t n = read(master, buffer, sizeof buffer);
+    if (n > 0) seen.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+// A terminal that never answers the question: the intro is drawn while the
+// viewer waits for the answer, and where nothing says the answer will not
+// come the first key is taken only after the deadline (100 ms); on the
+// Linux console, or with GLIMMERQUILL_QUERY=no, the question is not asked.
+// Timed: to the whole intro (median_us) and to the menu after a key sent as
+// soon as the intro shows (key_median_us). Argument: 0 xterm-256color,
 // 1 xterm-256color with GLIMMERQUILL_QUERY=no, 2 linux.
 void BM_StartUpWithoutAnAnswer(benchmark::State& state) {
   struct Way {
@@ -115,7 +134,7 @@ void BM_StartUpWithoutAnAnswer(benchmark::State& state) {
     bytes = s.output().size();
   }
   const std::string frame = gq::bench::ansiOf(shown);
-  std::vector<double> starts, cats;
+  std::vector<double> starts, keys, cats;
   bool allShown = true;
   for (auto _ : state) {
     int master = -1;
@@ -127,6 +146,9 @@ void BM_StartUpWithoutAnAnswer(benchmark::State& state) {
     state.SetIterationTime(seconds);
     starts.push_back(seconds);
     allShown = allShown && screen.shows(gq::bench::shownCells(shown.bytes), false);
+    if (write(master, "x", 1) != 1) std::abort();
+    readUntil(master, "Enter Story to Run?");
+    keys.push_back(secondsSince(start));
     gq::bench::endChild(viewer);
     close(master);
 
@@ -139,6 +161,7 @@ void BM_StartUpWithoutAnAnswer(benchmark::State& state) {
   }
   if (!allShown) state.SkipWithError("the intro was not shown");
   state.counters["median_us"] = median(starts) * 1e6;
+  state.counters["key_median_us"] = median(keys) * 1e6;
   state.counters["cat_median_us"] = median(cats) * 1e6;
   state.counters["bound_us"] = median(cats) * 1e6 + 1000;
   state.counters["within_bound"] = median(starts) * 1e6 <= median(cats) * 1e6 + 1000 ? 1 : 0;

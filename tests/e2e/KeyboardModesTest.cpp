@@ -74,6 +74,8 @@ TEST(KeyboardModes, OffAgainOnEveryWayOut) {
       writeStory(dir);
       PtySession s(dir.path(), answering(kind.answers));
       ASSERT_TRUE(reach(s, way.place));
+      // Switched on once the first picture is drawn, before a key is read.
+      EXPECT_TRUE(s.waitFor([&] { return !sequences(s).empty(); }));
       EXPECT_EQ(sequences(s), std::vector{kind.on});
       const bool crash = way.signal == SIGSEGV || way.signal == SIGABRT;
       if (way.signal == 0) s.send("q\r");

@@ -44,6 +44,13 @@ done
 ls /usr/lib/*/glimmerquill/glimmerquill-window.so /usr/lib/glimmerquill/glimmerquill-window.so 2>/dev/null |
   grep -q . || fail "no window module"
 
+# --window loads the module: without a display it is the module that says so.
+refusal=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER /usr/bin/glimmerquill --window --demo 2>&1 || true)
+case $refusal in
+  *"there is no display"*) ;;
+  *) fail "glimmerquill --window without a display: $refusal" ;;
+esac
+
 # glimmerquill --demo in a pseudo-terminal, started elsewhere: the intro, a
 # key, the menu of the demo stories, Q and Enter to end.
 cd /
@@ -88,4 +95,4 @@ PY
 dpkg --purge glimmerquill >/dev/null || fail "dpkg --purge failed"
 [ ! -e /usr/bin/glimmerquill ] || fail "glimmerquill left behind"
 trap - EXIT
-echo "package test: installed, ran glimmerquill --version, --demo, gql --help, man -l; removed"
+echo "package test: installed, ran glimmerquill --version, --window (its module), --demo, gql --help, man -l; removed"

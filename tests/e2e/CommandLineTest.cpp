@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,19 @@ TEST(CommandLine, TheFolderArgumentIsDriveC) {
   ASSERT_TRUE(s.waitForText(1, 1, "FOLDER INTRO"));
   EXPECT_EQ(leaveAndQuit(s, "x"), 0);
   EXPECT_NE(s.output().find("SAGA    ."), std::string::npos);
+}
+
+// --window without its module (a copy of the viewer alone elsewhere): said
+// in one line, status 2.
+TEST(CommandLine, AWindowWithoutItsModuleIsRefused) {
+  TempDir dir;
+  const std::filesystem::path copy = dir.path() / "glimmerquill";
+  std::filesystem::copy_file(GQ_BINARY, copy);
+  std::filesystem::permissions(copy, std::filesystem::perms::owner_all);
+  const Result r = runBinary(copy.c_str(), {"--window", "."}, dir.path());
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err.rfind("glimmerquill: cannot open a window: its module cannot be loaded (it is not installed)", 0), 0u)
+      << r.err;
 }
 
 // --demo: the bundled stories, wherever the viewer is started (here the

@@ -63,16 +63,17 @@ class PtyScreen {
   }
   // When the last readFrom() got its first bytes.
   std::chrono::steady_clock::time_point firstByteAt;
-  // Whether the screen shows these cells.
-  bool shows(const Shown& cells) const {
+  // Whether the screen shows these cells (with their colours, or the glyphs alone).
+  bool shows(const Shown& cells, bool colours = true) const {
     for (int row = 0; row < 25; ++row)
       for (int column = 0; column < 80; ++column) {
         VTermScreenCell c{};
         vterm_screen_get_cell(screen_, VTermPos{row, column}, &c);
         const ShownCell& want = cells[static_cast<std::size_t>(row * 80 + column)];
         const char32_t glyph = c.chars[0] ? c.chars[0] : U' ';
-        if (glyph != want.glyph || !VTERM_COLOR_IS_INDEXED(&c.fg) || c.fg.indexed.idx != want.fg ||
-            !VTERM_COLOR_IS_INDEXED(&c.bg) || c.bg.indexed.idx != want.bg)
+        if (glyph != want.glyph) return false;
+        if (colours && (!VTERM_COLOR_IS_INDEXED(&c.fg) || c.fg.indexed.idx != want.fg ||
+                        !VTERM_COLOR_IS_INDEXED(&c.bg) || c.bg.indexed.idx != want.bg))
           return false;
       }
     return true;
@@ -134,16 +135,20 @@ class CatInPty {
   int master_ = -1, feed_ = -1;
 };
 
-// The viewer started in a folder in a pseudo-terminal, as the end-to-end tests start it.
-inline pid_t startViewer(const std::filesystem::path& folder, int* master) {
+// The viewer started in a folder in a pseudo-terminal, as the end-to-end tests
+// start it; `variable=value` set in its environment when given.
+inline pid_t startViewer(const std::filesystem::path& folder, int* master, const char* term = "xterm-256color",
+                         const char* variable = nullptr, const char* value = nullptr) {
   winsize size = screenSize();
   const pid_t child = forkpty(master, nullptr, nullptr, &size);
   if (child == 0) {
     if (chdir(folder.c_str()) != 0) _exit(127);
-    setenv("TERM", "xterm-256color", 1);
+    setenv("TERM", term, 1);
     setenv("LC_ALL", "C.UTF-8", 1);
     unsetenv("LINES");
     unsetenv("COLUMNS");
+    unsetenv("GLIMMERQUILL_QUERY");
+    if (variable) setenv(variable, value, 1);
     execl(GQ_BINARY, GQ_BINARY, static_cast<char*>(nullptr));
     _exit(127);
   }

@@ -84,13 +84,27 @@ endfunction()
 # gq_program(NAME SOURCE... LINKS LIBRARY...): an executable whose sources may
 # include headers beside them and those of the libraries it links.
 function(gq_program name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LINKS")
+  gq_linked_target(${name} EXECUTABLE ${ARGN})
+endfunction()
+
+# gq_module(NAME SOURCE... LINKS LIBRARY...): the same as a module that a
+# program loads at run time (dlopen).
+function(gq_module name)
+  gq_linked_target(${name} MODULE ${ARGN})
+endfunction()
+
+function(gq_linked_target name kind)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "LINKS")
   set(srcs "")
   foreach(source ${arg_UNPARSED_ARGUMENTS})
     get_filename_component(source ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     list(APPEND srcs ${source})
   endforeach()
-  add_executable(${name} ${srcs})
+  if(kind STREQUAL "MODULE")
+    add_library(${name} MODULE ${srcs})
+  else()
+    add_executable(${name} ${srcs})
+  endif()
   target_link_libraries(${name} PRIVATE ${arg_LINKS})
   add_dependencies(${name} gq_layers)
   gq_allowed_folders(allowed ${arg_LINKS})

@@ -16,10 +16,9 @@
 #include "platform/headless/HeadlessTerminal.h"
 #include "platform/posix/PosixFiles.h"
 #include "platform/posix/PosixStreams.h"
-#include "platform/raster/FontFiles.h"
 #include "platform/terminal/CursesTerminal.h"
-#include "platform/window/SdlWindow.h"
-#include "platform/window/WindowStreams.h"
+#include "platform/window/loader/WindowModule.h"
+#include "platform/window/loader/WindowStreams.h"
 #include "runtime/RunTime.h"
 #include "runtime/errors/ErrorNumbers.h"
 #include "viewer/Viewer.h"
@@ -46,14 +45,9 @@ std::unique_ptr<gq::platform::Terminal> openTerminal(const gq::platform::Streams
   return std::make_unique<gq::platform::HeadlessTerminal>();
 }
 
+// The window's module is loaded only here, for --window.
 std::unique_ptr<gq::platform::Terminal> openWindow(const gq::app::CommandLine& line) {
-  using namespace gq::platform;
-  if (!line.font.empty())
-    return std::make_unique<SdlWindow>(
-        loadFont(line.font, line.fontSize ? std::optional<int>(line.fontSize) : std::nullopt));
-  const DefaultFontFile chosen = defaultFontFile(9);
-  if (!chosen.fallback.empty()) std::fprintf(stderr, "glimmerquill: %s\n", printable(chosen.fallback).c_str());
-  return std::make_unique<SdlWindow>(loadFont(chosen.file, chosen.pixelHeight));
+  return gq::platform::openWindow(line.font, line.fontSize, gq::platform::WindowHost{&gq::platform::endRequested});
 }
 
 std::string shownFolder(const std::string& folder) {
@@ -83,7 +77,9 @@ int main(int argc, char** argv) {
     case gq::app::CommandLine::Action::Run: break;
   }
 
-  std::setlocale(LC_ALL, "");
+  // Only the character type is used (UTF-8 or not); the other categories
+  // would each be loaded for nothing.
+  std::setlocale(LC_CTYPE, "");
   gq::platform::PosixFiles host(line.folder);
   if (!host.opened()) {
     std::fprintf(stderr, "glimmerquill: cannot open the story folder %s: %s\n", shownFolder(line.folder).c_str(),

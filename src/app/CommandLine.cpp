@@ -1,12 +1,15 @@
 #include "app/CommandLine.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace gq::app {
 
 const char* const kUsage =
-    "usage: glimmerquill [--window [--font FILE [--font-size N]]] [FOLDER] | --help | --version";
+    "usage: glimmerquill [--window [--font FILE [--font-size N]]] [--demo | FOLDER] | --help | --version";
 
 const char* const kHelp =
-    "usage: glimmerquill [--window [--font FILE [--font-size N]]] [FOLDER]\n"
+    "usage: glimmerquill [--window [--font FILE [--font-size N]]] [--demo | FOLDER]\n"
     "\n"
     "Shows the branching picture stories of FOLDER (the current folder when none\n"
     "is given): the intro picture INTRO.GQL, then a menu of the stories, then the\n"
@@ -15,6 +18,7 @@ const char* const kHelp =
     "On a page, the digits 1 to 9 take that branch, any other key the first one,\n"
     "% goes back a page and Q returns to the menu. Q at the menu's prompt ends.\n"
     "\n"
+    "  --demo         show the bundled demo stories\n"
     "  --window       show the pages in a window of their own, in the PC's font:\n"
     "                 the IBM VGA ROM font of Debian's fonts-pc\n"
     "                 (/usr/share/fonts/pc/Px_IBM_VGA9.ttf)\n"
@@ -24,6 +28,15 @@ const char* const kHelp =
     "                 --font /usr/share/fonts/pc/Px_IBM_MDA.ttf --font-size 14\n"
     "  --help         show this text\n"
     "  --version      show the version\n";
+
+std::string demoFolder() {
+  std::error_code error;
+  const std::filesystem::path here = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+  const std::filesystem::path installed = (here / GQ_DEMO_FROM_PROGRAM).lexically_normal();
+  if (error || std::filesystem::is_directory(installed, error)) return installed.string();
+  const std::filesystem::path built = here / "demo";
+  return std::filesystem::is_directory(built, error) ? built.string() : installed.string();
+}
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine line;
@@ -42,6 +55,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
       optionsDone = true;
     } else if (!optionsDone && a == "--window") {
       line.window = true;
+    } else if (!optionsDone && a == "--demo" && !haveFolder) {
+      line.demo = true;
+      line.folder = demoFolder();
+      haveFolder = true;
     } else if (!optionsDone && a == "--font" && i + 1 < arguments.size() && !arguments[i + 1].empty()) {
       line.font = arguments[++i];
       haveFont = true;

@@ -11,7 +11,13 @@ struct CommandLine {
   bool window = false;       // an own window instead of the terminal
   std::string font;          // the window's font; empty: the VGA font
   int fontSize = 0;          // a TrueType or OpenType font's height in pixels; 0: none
+  bool demo = false;         // the folder is the bundled demo stories
 };
+
+// The bundled demo stories: where they are installed beside the program
+// (../share/glimmerquill/demo from its folder), else `demo` beside it (the
+// build tree).
+std::string demoFolder();
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments);
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,8 @@ Result run(const std::vector<std::string>& arguments, const std::filesystem::pat
 TEST(CommandLine, HelpVersionAndUsage) {
   const Result help = run({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("usage: glimmerquill [--window [--font FILE [--font-size N]]] [FOLDER]\n", 0), 0u);
+  EXPECT_EQ(help.out.rfind("usage: glimmerquill [--window [--font FILE [--font-size N]]] [--demo | FOLDER]\n", 0), 0u);
+  EXPECT_NE(help.out.find("--demo"), std::string::npos);
   EXPECT_NE(help.out.find("--window"), std::string::npos);
   EXPECT_NE(help.out.find("--version"), std::string::npos);
   const Result version = run({"--version"});
@@ -33,12 +35,14 @@ TEST(CommandLine, HelpVersionAndUsage) {
         {"--window", "--font"}, {"--window", "a", "b"}, {"--help", "--window"},
         {"--window", "--font-size", "16"}, {"--window", "--font", "F.TTF", "--font-size"},
         {"--window", "--font", "F.TTF", "--font-size", "7"}, {"--window", "--font", "F.TTF", "--font-size", "33"},
-        {"--window", "--font", "F.TTF", "--font-size", "1x"}}) {
+        {"--window", "--font", "F.TTF", "--font-size", "1x"}, {"--demo", "a"}, {"a", "--demo"},
+        {"--demo", "--demo"}}) {
     SCOPED_TRACE(testing::PrintToString(wrong));
     const Result r = run(wrong);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "usage: glimmerquill [--window [--font FILE [--font-size N]]] [FOLDER] | --help | --version\n");
+    EXPECT_EQ(r.err,
+              "usage: glimmerquill [--window [--font FILE [--font-size N]]] [--demo | FOLDER] | --help | --version\n");
   }
 }
 
@@ -64,6 +68,30 @@ TEST(CommandLine, TheFolderArgumentIsDriveC) {
   ASSERT_TRUE(s.waitForText(1, 1, "FOLDER INTRO"));
   EXPECT_EQ(leaveAndQuit(s, "x"), 0);
   EXPECT_NE(s.output().find("SAGA    ."), std::string::npos);
+}
+
+// --window without its module (a copy of the viewer alone elsewhere): said
+// in one line, status 2.
+TEST(CommandLine, AWindowWithoutItsModuleIsRefused) {
+  TempDir dir;
+  const std::filesystem::path copy = dir.path() / "glimmerquill";
+  std::filesystem::copy_file(GQ_BINARY, copy);
+  std::filesystem::permissions(copy, std::filesystem::perms::owner_all);
+  const Result r = runBinary(copy.c_str(), {"--window", "."}, dir.path());
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err.rfind("glimmerquill: cannot open a window: its module cannot be loaded (it is not installed)", 0), 0u)
+      << r.err;
+}
+
+// --demo: the bundled stories, wherever the viewer is started (here the
+// build tree's, beside the binary).
+TEST(CommandLine, TheDemoWhereverTheViewerStarts) {
+  TempDir dir;
+  PtySession s(dir.path(), 25, 80, "xterm-256color", {}, {}, {"--demo"});
+  ASSERT_TRUE(captionShown(s));
+  EXPECT_EQ(leaveAndQuit(s, "x"), 0);
+  EXPECT_NE(s.output().find("LANTERN"), std::string::npos);
+  EXPECT_NE(s.output().find("CAVE"), std::string::npos);
 }
 
 }  // namespace

@@ -74,6 +74,8 @@ TEST(KeyboardModes, OffAgainOnEveryWayOut) {
       writeStory(dir);
       PtySession s(dir.path(), answering(kind.answers));
       ASSERT_TRUE(reach(s, way.place));
+      // Switched on once the first picture is drawn, before a key is read.
+      EXPECT_TRUE(s.waitFor([&] { return !sequences(s).empty(); }));
       EXPECT_EQ(sequences(s), std::vector{kind.on});
       const bool crash = way.signal == SIGSEGV || way.signal == SIGABRT;
       if (way.signal == 0) s.send("q\r");
@@ -133,7 +135,6 @@ TEST(KeyboardModes, NothingIsSwitchedWhereTheTerminalDoesNotSayYes) {
       {"no answer", Answers::None, "xterm-256color", "\033[?u\033[>0q\033[c"},
       {"the attributes only", Answers::Attributes, "xterm-256color", "\033[?u\033[>0q\033[c"},
       {"xterm's answers under screen", Answers::Xterm, "screen", "\033[?u\033[c"},
-      {"no answer on the Linux console", Answers::None, "linux", "\033[?u\033[c"},
   };
   const std::string lateReplies = "\033[?0u\033P>|XTerm(390)\033\\\033[?62;22c";
   for (const Case& c : cases) {
@@ -152,6 +153,34 @@ TEST(KeyboardModes, NothingIsSwitchedWhereTheTerminalDoesNotSayYes) {
     EXPECT_EQ(s.waitExit(), 0);
     EXPECT_TRUE(s.keyboardModeChanges().empty());
     EXPECT_EQ(beeps(s, before), 0u);
+  }
+}
+
+// The Linux console, and a terminal the user says does not answer, are not
+// asked at all: nothing waits for the deadline, nothing is switched.
+TEST(KeyboardModes, NoQuestionWhereTheTerminalIsKnownNotToAnswer) {
+  struct Case {
+    const char* name;
+    std::string term;
+    std::vector<std::pair<std::string, std::string>> environment;
+  };
+  const Case cases[] = {
+      {"the Linux console", "linux", {}},
+      {"GLIMMERQUILL_QUERY=no", "xterm-256color", {{"GLIMMERQUILL_QUERY", "no"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    writeStory(dir);
+    PtyOptions options = answering(Answers::Kitty, c.term);
+    options.environment = c.environment;
+    PtySession s(dir.path(), options);
+    ASSERT_TRUE(reach(s, Place::Prompt));
+    EXPECT_EQ(s.output().find("\033[?u"), std::string::npos);
+    EXPECT_EQ(s.output().find("\033[c"), std::string::npos);
+    s.send("q\r");
+    EXPECT_EQ(s.waitExit(), 0);
+    EXPECT_TRUE(s.keyboardModeChanges().empty());
   }
 }
 

@@ -77,5 +77,32 @@ TEST(TerminalQuery, WhatIsNoReplyIsNotTaken) {
   EXPECT_EQ(query.keyboardModes(), kNone);
 }
 
+
+// The question is left out only where the terminal is known not to answer it.
+TEST(TerminalQuery, AskedUnlessTheTerminalIsKnownNotToAnswer) {
+  struct Case {
+    const char* term;
+    const char* identify;
+    const char* setting;
+    bool asked;
+  };
+  const Case cases[] = {
+      {"xterm-256color", "\033[c", "", true},
+      {"foot", nullptr, "", true},         // no u9: nothing known
+      {"vt100", "\033Z", "", true},        // DECID: the device attributes answered too
+      {"ansi", "\033[0c", "", true},
+      {"linux", "\033[c", "", false},      // the Linux console: its answer is known
+      {"linux-16color", nullptr, "", false},
+      {"sun", "\033[11t", "", false},      // another identification request
+      {"hp2621", "\033*s1^", "", false},
+      {"xterm-256color", "\033[c", "no", false},
+      {"xterm-256color", "\033[c", "yes", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.term) + " " + (c.identify ? c.identify + 1 : "(none)") + " " + c.setting);
+    EXPECT_EQ(worthAsking({c.term, c.identify, c.setting}), c.asked);
+  }
+}
+
 }  // namespace
 }  // namespace gq::platform

@@ -135,17 +135,32 @@ CursesTerminal::CursesTerminal(std::FILE* output, std::FILE* input) : output_(ou
 CursesTerminal::~CursesTerminal() { restore(); }
 
 void CursesTerminal::askTerminal(bool askVersion) {
-  TerminalQuery query(askVersion);
-  std::fputs(query.request().c_str(), output_);
+  TerminalFacts facts;
+  const char* term = std::getenv("TERM");
+  const char* setting = std::getenv("GLIMMERQUILL_QUERY");
+  const char* identify = tigetstr(const_cast<char*>("u9"));
+  facts.term = term ? term : "";
+  facts.identify = validCapability(identify) ? identify : nullptr;
+  facts.setting = setting ? setting : "";
+  if (!worthAsking(facts)) return;
+  question_ = std::make_unique<TerminalQuery>(askVersion);
+  std::fputs(question_->request().c_str(), output_);
   std::fflush(output_);
-  query_ = &query;
-  const auto deadline = std::chrono::steady_clock::now() + TerminalQuery::kDeadline;
-  while (!query.answered()) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  query_ = question_.get();
+  answerDeadline_ = std::chrono::steady_clock::now() + TerminalQuery::kDeadline;
+}
+
+void CursesTerminal::awaitAnswer(bool wait) {
+  if (!question_) return;
+  while (wait && !question_->answered()) {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(answerDeadline_ - std::chrono::steady_clock::now());
     if (left.count() <= 0 || !readInput(static_cast<int>(left.count()))) break;
   }
+  if (!wait && !question_->answered() && std::chrono::steady_clock::now() < answerDeadline_) return;
   query_ = nullptr;
-  keyboard_.switchOn(output_, query.keyboardModes());
+  keyboard_.switchOn(output_, question_->keyboardModes());
+  question_.reset();
 }
 
 // GLIMMERQUILL_COLORS=256|16|8|direct overrides what a terminal says of itself.
@@ -308,6 +323,7 @@ bool CursesTerminal::readInput(int timeoutMs) {
 std::optional<KeyEvent> CursesTerminal::pollKey() {
   while (keys_.empty() && !endRequested() && readInput(0)) {
   }
+  awaitAnswer(false);
   if (keys_.empty() && (endRequested() || ended_)) return KeyEvent::endOfInput();
   if (keys_.empty()) return std::nullopt;
   KeyEvent key = keys_.front();
@@ -328,6 +344,7 @@ std::optional<std::chrono::steady_clock::duration> CursesTerminal::untilBlink() 
 }
 
 void CursesTerminal::waitForKey(std::optional<int> orReadable) {
+  awaitAnswer(true);
   bool hungUp = false;
   for (;;) {
     bool read = false;
@@ -352,15 +369,27 @@ void CursesTerminal::waitForKey(std::optional<int> orReadable) {
   }
 }
 
-void CursesTerminal::pause(std::chrono::milliseconds length) { napms(static_cast<int>(length.count())); }
+void CursesTerminal::pause(std::chrono::milliseconds length) {
+  awaitAnswer(true);
+  napms(static_cast<int>(length.count()));
+}
 
 void CursesTerminal::flushKeys() {
+  if (question_) {
+    // Not flushinp: that would drop replies still on their way.
+    while (readInput(0)) {
+    }
+    keys_.clear();
+    return;
+  }
   flushinp();
   keys_.clear();
 }
 
 void CursesTerminal::restore() {
   if (restored_ || !screen_) return;
+  // Replies still to come would reach the shell as typed text.
+  awaitAnswer(true);
   restored_ = true;
   disarmCrashReset();
   display_->leave();

@@ -53,9 +53,12 @@ class CursesTerminal : public Terminal {
   // follows at once was typed as Alt with it.
   void readSequence(EscapeSequence sequence, std::optional<char32_t> introducer);
   void takeSequence(char32_t introducer, std::string_view body);
-  // Asks the terminal what it can report, waiting for the replies no longer
-  // than the deadline, and switches that on.
+  // Asks the terminal what it can report. The replies are waited for (no
+  // longer than the deadline) only at the first wait for a key, so the first
+  // picture is drawn meanwhile; then what they say is switched on. Without
+  // `wait`, only when the replies are in or the deadline has passed.
   void askTerminal(bool askVersion);
+  void awaitAnswer(bool wait);
 
   screen* screen_ = nullptr;
   std::FILE* output_;
@@ -70,6 +73,8 @@ class CursesTerminal : public Terminal {
   // The rest of a mouse report whose start the terminal type names a key.
   std::optional<EscapeSequence> mouseReport_;
   TerminalQuery* query_ = nullptr;  // while the start-up question waits for replies
+  std::unique_ptr<TerminalQuery> question_;  // asked, its replies not yet awaited
+  std::chrono::steady_clock::time_point answerDeadline_;
   KeyboardModes keyboard_;
 };
 

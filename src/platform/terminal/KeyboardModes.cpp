@@ -18,10 +18,11 @@ void KeyboardModes::switchOn(std::FILE* output, const ModeSwitch& modes) {
   if (on_ || modes.on.empty()) return;
   output_ = output;
   modes_ = modes;
+  // A suspend and a crash switch it off (and the resume on again) from here
+  // on: known before it is sent, so that no signal comes between.
+  setKeyReporting(fileno(output_), modes_.on, modes_.off);
   send(output_, modes_.on);
   on_ = true;
-  // A suspend and a crash switch it off (and the resume on again) from here on.
-  setKeyReporting(fileno(output_), modes_.on, modes_.off);
 }
 
 void KeyboardModes::switchOff() {

@@ -53,4 +53,11 @@ ModeSwitch TerminalQuery::keyboardModes() const {
   return {};
 }
 
+bool worthAsking(const TerminalFacts& facts) {
+  if (facts.setting == "no" || facts.term.starts_with("linux")) return false;
+  if (!facts.identify) return true;
+  const std::string_view identify = facts.identify;
+  return identify == "\033[c" || identify == "\033[0c" || identify == "\033Z";
+}
+
 }  // namespace gq::platform

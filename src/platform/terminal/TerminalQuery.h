@@ -37,4 +37,17 @@ class TerminalQuery {
   bool xterm_ = false;
 };
 
+// What is known of a terminal before it is asked.
+struct TerminalFacts {
+  std::string_view term;             // TERM
+  const char* identify = nullptr;    // terminfo's identification request (u9), null when it has none
+  std::string_view setting;          // GLIMMERQUILL_QUERY
+};
+
+// Whether the question is worth its deadline: not on the Linux console (it
+// has neither protocol, so its answer is known), nor where terminfo names an
+// identification request other than the device attributes or DECID (such a
+// terminal never answers `CSI c`), nor with GLIMMERQUILL_QUERY=no.
+bool worthAsking(const TerminalFacts& facts);
+
 }  // namespace gq::platform

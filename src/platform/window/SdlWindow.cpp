@@ -42,9 +42,9 @@ int milliseconds(SdlWindow::Clock::duration d) {
 
 }  // namespace
 
-SdlWindow::SdlWindow(const Font& font, int cellWidth)
+SdlWindow::SdlWindow(const Font& font, int cellWidth, EndCheck endRequested)
     : raster_(font, cellWidth), picture_(raster_.width(), raster_.height()),
-      rgb_(picture_.pixels.size()) {
+      rgb_(picture_.pixels.size()), endRequested_(endRequested ? endRequested : &platform::endRequested) {
   // The program ends on signals its own way; a viewer keeps no screen awake.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -205,7 +205,7 @@ void SdlWindow::handleWaiting() {
 }
 
 bool SdlWindow::ended() const {
-  return closed_ || restored_ || endRequested() || x_.windowGone() || x_.connectionLost();
+  return closed_ || restored_ || endRequested_() || x_.windowGone() || x_.connectionLost();
 }
 
 void SdlWindow::waitUntil(std::optional<Clock::time_point> deadline) {

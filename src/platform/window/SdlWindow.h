@@ -31,7 +31,11 @@ class SdlWindow : public Terminal {
  public:
   using Clock = std::chrono::steady_clock;
 
-  explicit SdlWindow(const Font& font, int cellWidth = 9);
+  // The program's own check for an end request (a signal); none: this
+  // library's. A module has its own copy of the library, so it passes the
+  // program's.
+  using EndCheck = bool (*)();
+  explicit SdlWindow(const Font& font, int cellWidth = 9, EndCheck endRequested = nullptr);
   ~SdlWindow() override;
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
@@ -78,6 +82,7 @@ class SdlWindow : public Terminal {
   bool textHidden_ = false;  // the text of the last press is part of its key
   bool closed_ = false;
   bool restored_ = false;
+  EndCheck endRequested_;
 };
 
 }  // namespace gq::platform

@@ -115,6 +115,40 @@ TEST(Intro, MissingOrShortIntroClearsTheScreenAndEndsAtOnce) {
   }
 }
 
+// Descriptors few enough that the intro cannot be opened: the viewer says
+// so, never that the picture is not there. Each limit from the least up to
+// the first that shows the intro.
+TEST(Intro, NoDescriptorLeftForTheIntroIsSaidSo) {
+  TempDir dir;
+  dir.write("INTRO.GQL", screenImage(ScreenData('.', 0x07).bytes));
+  bool toldTooMany = false, shown = false;
+  for (rlim_t limit = 3; limit <= 32 && !shown; ++limit) {
+    SCOPED_TRACE(limit);
+    PtyOptions options;
+    options.openFiles = limit;
+    PtySession s(dir.path(), options);
+    ASSERT_TRUE(s.waitFor([&] {
+      return s.text(19, 27, 25) == "Press Any Key to Continue" || s.output().find("glimmerquill: ") != std::string::npos;
+    }));
+    if (s.text(19, 27, 25) == "Press Any Key to Continue") {
+      shown = true;
+      ASSERT_EQ(leaveAndQuit(s, "x"), 0);
+    } else {
+      ASSERT_TRUE(s.waitExit().has_value());
+    }
+    EXPECT_EQ(s.output().find("there is no intro picture"), std::string::npos) << s.output();
+    EXPECT_EQ(s.output().find("cannot use the terminal type"), std::string::npos) << s.output();
+    const std::size_t told = s.output().find("cannot be opened: too many files are open (error 67, Too many files)");
+    if (told != std::string::npos) {
+      toldTooMany = true;
+      EXPECT_NE(s.output().rfind(dir.path().filename().string(), told), std::string::npos);  // the folder named
+    }
+    expectRestored(s);
+  }
+  EXPECT_TRUE(toldTooMany);
+  EXPECT_TRUE(shown);
+}
+
 TEST(Intro, TerminalModesAndCursorRestoredAfterExit) {
   TempDir dir;
   dir.write("INTRO.GQL", screenImage(ScreenData('.', 0x07).bytes));

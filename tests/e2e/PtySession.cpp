@@ -123,6 +123,11 @@ PtySession::PtySession(const std::filesystem::path& directory, const PtyOptions&
     unsetenv("COLUMNS");
     const char* binary = ptyBinary();
     std::vector<char*> argv{const_cast<char*>(binary)};
+    for (const auto& [resource, limit] : {std::pair{RLIMIT_NOFILE, options.openFiles}, std::pair{RLIMIT_AS, options.addressSpace}})
+      if (limit) {
+        const rlimit l{*limit, *limit};
+        if (setrlimit(resource, &l) != 0) _exit(127);
+      }
     for (const std::string& a : options.arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     execv(binary, argv.data());

@@ -1,4 +1,5 @@
 #pragma once
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <vterm.h>
 
@@ -53,6 +54,10 @@ struct PtyOptions {
   // Set in the child's environment after TERM and LC_ALL.
   std::vector<std::pair<std::string, std::string>> environment;
   Answers answers = Answers::None;
+  // Resource limits set in the child before the binary starts: descriptors
+  // (RLIMIT_NOFILE) and address space in bytes (RLIMIT_AS).
+  std::optional<rlim_t> openFiles;
+  std::optional<rlim_t> addressSpace;
 };
 
 // The binary the sessions run; each program that uses PtySession defines it.

@@ -8,12 +8,15 @@
 #include <poll.h>
 #include <signal.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/Cells.h"
@@ -97,7 +100,13 @@ CursesTerminal::CursesTerminal(std::FILE* output, std::FILE* input) : output_(ou
   termios savedModes{};
   const bool haveModes = ::tcgetattr(fileno(input), &savedModes) == 0;
   screen_ = newterm(nullptr, output, input);
-  if (!screen_) throw std::runtime_error("cannot use this terminal");
+  if (!screen_) {
+    // No descriptor left to read the terminal's description: not its type's fault.
+    const int probe = ::dup(fileno(input));
+    if (probe < 0 && (errno == EMFILE || errno == ENFILE)) throw std::system_error(errno, std::generic_category());
+    if (probe >= 0) ::close(probe);
+    throw std::runtime_error("cannot use this terminal");
+  }
   set_term(screen_);
   // A terminal without cursor addressing would garble every picture.
   if (!validCapability(tigetstr(const_cast<char*>("cup")))) {
@@ -345,7 +354,12 @@ void CursesTerminal::waitForKey(std::optional<int> orReadable) {
       timeout.tv_sec = static_cast<time_t>(ns / 1000000000);
       timeout.tv_nsec = static_cast<long>(ns % 1000000000);
     }
-    const int ready = ppoll(watched, 2, blink ? &timeout : nullptr, &held.duringWait);
+    // Only the descriptors watched: more than the process may hold fails.
+    const int ready = ppoll(watched, orReadable ? 2 : 1, blink ? &timeout : nullptr, &held.duringWait);
+    if (ready < 0 && errno != EINTR && errno != EAGAIN) {
+      ended_ = true;  // a wait that can never succeed ends the run as the end of input does
+      return;
+    }
     if (ready <= 0) continue;
     if (watched[1].revents != 0) return;
     hungUp = (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;

@@ -6,12 +6,14 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "app/CommandLine.h"
 #include "app/Printable.h"
+#include "platform/InjectedFaults.h"
 #include "platform/Signals.h"
 #include "platform/headless/HeadlessTerminal.h"
 #include "platform/posix/PosixFiles.h"
@@ -38,6 +40,8 @@ std::unique_ptr<gq::platform::Terminal> openTerminal(const gq::platform::Streams
       return std::make_unique<gq::platform::CursesTerminal>(output, input);
     } catch (const std::system_error& e) {
       std::fprintf(stderr, "glimmerquill: cannot set up the terminal: %s\n", printable(e.code().message()).c_str());
+    } catch (const std::bad_alloc&) {
+      std::fputs("glimmerquill: cannot set up the terminal: out of memory\n", stderr);
     } catch (const std::exception&) {
       // An unknown terminal type: say so, and run without a display.
       const char* term = std::getenv("TERM");
@@ -108,11 +112,14 @@ int main(int argc, char** argv) {
   std::optional<gq::RuntimeError> noIntro;
   std::string unseenReport;
   try {
+    gq::platform::startUpStep("runtime");
     gq::RunTime runTime(*terminal, streams, host);
     gq::Viewer viewer(runTime.services);
     viewer.run();
     noIntro = viewer.startUpFailure();
     unseenReport = viewer.unseenReport();
+  } catch (const std::bad_alloc&) {
+    escaped = "running out of memory";
   } catch (const std::exception& e) {
     escaped = e.what();
   } catch (...) {

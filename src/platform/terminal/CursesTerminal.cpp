@@ -149,7 +149,7 @@ CursesTerminal::CursesTerminal(std::FILE* output, std::FILE* input) : output_(ou
   nextBlink_ = std::chrono::steady_clock::now() + kBlinkHalfPeriod;
   display_->cleared(LINES, COLS);
   startUpStep("display");
-  takeOverSuspends();
+  takeOverSuspends(fileno(output_), display_->shellCursor());
   startUpStep("suspends");
   askTerminal(term && std::strncmp(term, "xterm", 5) == 0);
   startUpStep("asked");
@@ -360,7 +360,10 @@ std::optional<KeyEvent> CursesTerminal::pollKey() {
 
 std::optional<std::chrono::steady_clock::duration> CursesTerminal::untilBlink() {
   // After a stop ncurses has drawn its own (blank) screen again: the picture too.
-  if (resumedSinceAsked()) display_->cleared(LINES, COLS);
+  if (resumedSinceAsked()) {
+    display_->resumed();
+    display_->cleared(LINES, COLS);
+  }
   if (!display_->blinking()) return std::nullopt;
   const auto now = std::chrono::steady_clock::now();
   if (now >= nextBlink_) {

@@ -156,6 +156,10 @@ class Pty {
     const ssize_t n = ::write(master_, bytes.data(), bytes.size());
     return n > 0 ? static_cast<std::size_t>(n) : 0;
   }
+  // The terminal's answer to the start-up question, typed before it is
+  // asked: the device attributes of a terminal with no key reporting of its
+  // own, so the terminal starts at once instead of waiting out the deadline.
+  void answerTheQuestion() const { type("\033[?62;22c"); }
   // Whether input is still waiting in the terminal, unread.
   bool inputWaiting() const {
     int waiting = 0;
@@ -227,7 +231,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<KeyEvent> keys;
   {
     const fuzz::SignalHandlers handlers;
+    pty.answerTheQuestion();
     platform::CursesTerminal terminal(pty.out(), pty.in());
+    GQ_FUZZ_CHECK(!pty.inputWaiting(), "the answer to the start-up question is read at start");
     handlers.putBack();
     pty.drain();
     const auto deadline = std::chrono::steady_clock::now() + fuzz::kDeadline;

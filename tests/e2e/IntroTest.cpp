@@ -119,6 +119,7 @@ TEST(Intro, MissingOrShortIntroClearsTheScreenAndEndsAtOnce) {
 // so, never that the picture is not there. Each limit from the least up to
 // the first that shows the intro.
 TEST(Intro, NoDescriptorLeftForTheIntroIsSaidSo) {
+  if (kSanitizedBinary) GTEST_SKIP() << "the sanitizers need descriptors of their own";
   TempDir dir;
   dir.write("INTRO.GQL", screenImage(ScreenData('.', 0x07).bytes));
   bool toldTooMany = false, shown = false;

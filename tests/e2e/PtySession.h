@@ -60,6 +60,15 @@ struct PtyOptions {
   std::optional<rlim_t> addressSpace;
 };
 
+// Whether the binary runs with the sanitizers: their run-time opens files of
+// its own (the memory map, its reports), so a child with no descriptor left
+// fails inside it rather than in the program.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSanitizedBinary = true;
+#else
+inline constexpr bool kSanitizedBinary = false;
+#endif
+
 // The binary the sessions run; each program that uses PtySession defines it.
 const char* ptyBinary();
 

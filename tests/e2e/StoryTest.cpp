@@ -82,6 +82,7 @@ rlim_t lowestFreeDescriptor(pid_t pid) {
 // the menu comes back with nothing false on it: the stories when the folder
 // is known, else why it cannot be read.
 TEST(StoryReading, NoDescriptorLeftForAPageShowsNothingFalse) {
+  if (kSanitizedBinary) GTEST_SKIP() << "the sanitizers need descriptors of their own";
   struct Case {
     const char* what;
     time_t folderTime;  // settled long ago, or newer than now: read again at each look

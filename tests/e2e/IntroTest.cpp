@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -148,6 +149,23 @@ TEST(Intro, NoDescriptorLeftForTheIntroIsSaidSo) {
   }
   EXPECT_TRUE(toldTooMany);
   EXPECT_TRUE(shown);
+}
+
+// A wait for a key that can never succeed (no descriptor at all may be
+// polled) ends the run as the end of input does, instead of spinning.
+TEST(Intro, AWaitThatCanNeverSucceedEndsTheRun) {
+  if (kSanitizedBinary) GTEST_SKIP() << "the sanitizers need descriptors of their own";
+  TempDir dir;
+  dir.write("INTRO.GQL", screenImage(ScreenData('.', 0x07).bytes));
+  PtySession s(dir.path());
+  ASSERT_TRUE(captionShown(s));
+  rlimit none{};
+  ASSERT_EQ(::prlimit(s.pid(), RLIMIT_NOFILE, nullptr, &none), 0);
+  none.rlim_cur = 0;
+  ASSERT_EQ(::prlimit(s.pid(), RLIMIT_NOFILE, &none, nullptr), 0);
+  s.send("x");  // wakes the wait
+  EXPECT_EQ(s.waitExit(), 0);
+  expectRestored(s);
 }
 
 TEST(Intro, TerminalModesAndCursorRestoredAfterExit) {

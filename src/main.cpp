@@ -6,12 +6,15 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/CommandLine.h"
 #include "app/Printable.h"
+#include "platform/InjectedFaults.h"
 #include "platform/Signals.h"
 #include "platform/headless/HeadlessTerminal.h"
 #include "platform/posix/PosixFiles.h"
@@ -35,6 +38,10 @@ std::unique_ptr<gq::platform::Terminal> openTerminal(const gq::platform::Streams
   if (output && input) {
     try {
       return std::make_unique<gq::platform::CursesTerminal>(output, input);
+    } catch (const std::system_error& e) {
+      std::fprintf(stderr, "glimmerquill: cannot set up the terminal: %s\n", printable(e.code().message()).c_str());
+    } catch (const std::bad_alloc&) {
+      std::fputs("glimmerquill: cannot set up the terminal: out of memory\n", stderr);
     } catch (const std::exception&) {
       // An unknown terminal type: say so, and run without a display.
       const char* term = std::getenv("TERM");
@@ -60,6 +67,9 @@ void sayWhyNoIntro(const gq::RuntimeError& error, const std::string& folder) {
   const std::string where = shownFolder(folder);
   if (error.number() == gq::err::FileNotFound)
     std::fprintf(stderr, "glimmerquill: there is no intro picture INTRO.GQL (a regular file) in %s\n", where.c_str());
+  else if (error.number() == gq::err::TooManyFiles)
+    std::fprintf(stderr, "glimmerquill: INTRO.GQL in %s cannot be opened: too many files are open (error 67, %s)\n",
+                 where.c_str(), error.what());
   else if (error.number() == gq::err::BadFileMode)
     std::fprintf(stderr, "glimmerquill: INTRO.GQL in %s is cut short: not a whole picture\n", where.c_str());
   else
@@ -104,11 +114,14 @@ int main(int argc, char** argv) {
   std::optional<gq::RuntimeError> noIntro;
   std::string unseenReport;
   try {
+    gq::platform::startUpStep("runtime");
     gq::RunTime runTime(*terminal, streams, host);
     gq::Viewer viewer(runTime.services);
     viewer.run();
     noIntro = viewer.startUpFailure();
     unseenReport = viewer.unseenReport();
+  } catch (const std::bad_alloc&) {
+    escaped = "running out of memory";
   } catch (const std::exception& e) {
     escaped = e.what();
   } catch (...) {

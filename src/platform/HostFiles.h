@@ -24,6 +24,7 @@ enum class FileFailure {
   OutOfPaper,
   WriteFault,
   DeviceNotReady,  // a character device that is not ready
+  TooManyFiles,    // the process or the system has no descriptor left
   DeviceIO,        // any other device-level failure
 };
 

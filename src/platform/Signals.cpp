@@ -45,6 +45,8 @@ FixedBytes<32> keyReportingOnBytes, keyReportingOffBytes;
 bool suspendTaken = false;
 struct sigaction libraryOnSuspend {};  // the handler in place before, the terminal library's as a rule
 volatile sig_atomic_t resumed = 0;
+int suspendCursorFd = -1;
+FixedBytes<32> suspendCursor;
 
 bool hasHandler(const struct sigaction& action) {
   return (action.sa_flags & SA_SIGINFO) || (action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN);
@@ -78,7 +80,8 @@ void stopByDefault(int signal) {
   ::sigaction(signal, &self, nullptr);
 }
 
-// Key reporting off before the terminal is given to the shell; the terminal
+// Key reporting off and the shell's cursor back before the terminal is given
+// to the shell (the picture hides it; the resume draws it as it was); the terminal
 // library's handler leaves the screen, stops the process and, after the
 // resume, draws its own (blank) screen again, which the picture must then
 // replace; key reporting on again once the program has the terminal back.
@@ -86,6 +89,7 @@ void onSuspend(int signal) {
   const int savedErrno = errno;
   const bool reporting = keyReportingOn;
   if (reporting) keyReportingOffBytes.writeTo(keyReportingFd);
+  suspendCursor.writeTo(suspendCursorFd);
   if (libraryOnSuspend.sa_flags & SA_SIGINFO) {
     libraryOnSuspend.sa_sigaction(signal, nullptr, nullptr);
     resumed = 1;
@@ -154,8 +158,10 @@ void armCrashReset(int outputFd, int inputFd, const termios& savedModes, std::st
 
 void disarmCrashReset() { crashArmed = 0; }
 
-void takeOverSuspends() {
+void takeOverSuspends(int fd, std::string_view shellCursor) {
   if (suspendTaken) return;
+  suspendCursorFd = fd;
+  suspendCursor.set(shellCursor);
   struct sigaction current {};
   if (::sigaction(SIGTSTP, nullptr, &current) != 0) return;
   if (!(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_IGN) return;  // no job control

@@ -41,8 +41,9 @@ void disarmCrashReset();
 // Takes the suspend signal over from the handler in place (the terminal
 // library's, which gives the terminal to the shell and draws its own screen
 // again after the resume); gives that handler back. Without job control
-// (the signal ignored) nothing is taken.
-void takeOverSuspends();
+// (the signal ignored) nothing is taken. Before each stop `shellCursor` is
+// written to fd: the shell's cursor, whatever the program's screen had.
+void takeOverSuspends(int fd, std::string_view shellCursor);
 void giveBackSuspends();
 // Whether the terminal library came back from a suspend since the last time this was asked.
 bool resumedSinceAsked();

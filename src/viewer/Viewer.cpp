@@ -3,6 +3,7 @@
 #include <new>
 
 #include "runtime/errors/ErrorNumbers.h"
+#include "runtime/errors/Messages.h"
 #include "runtime/errors/Reports.h"
 
 namespace gq {
@@ -58,7 +59,9 @@ ResumePoint Viewer::recoverFromError() {
     endProgram();
   }
   if (state_.stage == Stage::Catalogue) {
-    console.printString("File Not Found");
+    // No story there (53), or a folder that could not be read: which one.
+    const int number = recovery_.pendingError->number();
+    console.printString(number == err::FileNotFound ? "File Not Found" : messageText(number));
     return resumeAt(ResumePoint::Prompt);
   }
   if (state_.stage == Stage::Descriptor) {

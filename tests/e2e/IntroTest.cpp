@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -113,6 +114,58 @@ TEST(Intro, MissingOrShortIntroClearsTheScreenAndEndsAtOnce) {
     EXPECT_EQ(line.substr(0, std::string(c.notice).size()), c.notice);
     EXPECT_NE(s.output().find(dir.path().filename().string()), std::string::npos);
   }
+}
+
+// Descriptors few enough that the intro cannot be opened: the viewer says
+// so, never that the picture is not there. Each limit from the least up to
+// the first that shows the intro.
+TEST(Intro, NoDescriptorLeftForTheIntroIsSaidSo) {
+  if (kSanitizedBinary) GTEST_SKIP() << "the sanitizers need descriptors of their own";
+  TempDir dir;
+  dir.write("INTRO.GQL", screenImage(ScreenData('.', 0x07).bytes));
+  bool toldTooMany = false, shown = false;
+  for (rlim_t limit = 3; limit <= 32 && !shown; ++limit) {
+    SCOPED_TRACE(limit);
+    PtyOptions options;
+    options.openFiles = limit;
+    PtySession s(dir.path(), options);
+    ASSERT_TRUE(s.waitFor([&] {
+      return s.text(19, 27, 25) == "Press Any Key to Continue" || s.output().find("glimmerquill: ") != std::string::npos;
+    }));
+    if (s.text(19, 27, 25) == "Press Any Key to Continue") {
+      shown = true;
+      ASSERT_EQ(leaveAndQuit(s, "x"), 0);
+    } else {
+      ASSERT_TRUE(s.waitExit().has_value());
+    }
+    EXPECT_EQ(s.output().find("there is no intro picture"), std::string::npos) << s.output();
+    EXPECT_EQ(s.output().find("cannot use the terminal type"), std::string::npos) << s.output();
+    const std::size_t told = s.output().find("cannot be opened: too many files are open (error 67, Too many files)");
+    if (told != std::string::npos) {
+      toldTooMany = true;
+      EXPECT_NE(s.output().rfind(dir.path().filename().string(), told), std::string::npos);  // the folder named
+    }
+    expectRestored(s);
+  }
+  EXPECT_TRUE(toldTooMany);
+  EXPECT_TRUE(shown);
+}
+
+// A wait for a key that can never succeed (no descriptor at all may be
+// polled) ends the run as the end of input does, instead of spinning.
+TEST(Intro, AWaitThatCanNeverSucceedEndsTheRun) {
+  if (kSanitizedBinary) GTEST_SKIP() << "the sanitizers need descriptors of their own";
+  TempDir dir;
+  dir.write("INTRO.GQL", screenImage(ScreenData('.', 0x07).bytes));
+  PtySession s(dir.path());
+  ASSERT_TRUE(captionShown(s));
+  rlimit none{};
+  ASSERT_EQ(::prlimit(s.pid(), RLIMIT_NOFILE, nullptr, &none), 0);
+  none.rlim_cur = 0;
+  ASSERT_EQ(::prlimit(s.pid(), RLIMIT_NOFILE, &none, nullptr), 0);
+  s.send("x");  // wakes the wait
+  EXPECT_EQ(s.waitExit(), 0);
+  expectRestored(s);
 }
 
 TEST(Intro, TerminalModesAndCursorRestoredAfterExit) {

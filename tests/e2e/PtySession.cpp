@@ -78,8 +78,16 @@ std::vector<Reply> repliesOf(Answers answers) {
 PtySession::PtySession(const std::filesystem::path& directory, int rows, int columns, const std::string& term,
                        const std::filesystem::path& stdinFile, const std::filesystem::path& stdoutFile,
                        const std::vector<std::string>& arguments)
-    : PtySession(directory,
-                 PtyOptions{rows, columns, term, stdinFile, false, stdoutFile, HangUpSignal::Default, arguments, {}}) {}
+    : PtySession(directory, [&] {
+        PtyOptions options;
+        options.rows = rows;
+        options.columns = columns;
+        options.term = term;
+        options.stdinFile = stdinFile;
+        options.stdoutFile = stdoutFile;
+        options.arguments = arguments;
+        return options;
+      }()) {}
 
 PtySession::PtySession(const std::filesystem::path& directory, const PtyOptions& options)
     : rows_(options.rows), columns_(options.columns), answers_(options.answers) {
@@ -123,6 +131,11 @@ PtySession::PtySession(const std::filesystem::path& directory, const PtyOptions&
     unsetenv("COLUMNS");
     const char* binary = ptyBinary();
     std::vector<char*> argv{const_cast<char*>(binary)};
+    for (const auto& [resource, limit] : {std::pair{RLIMIT_NOFILE, options.openFiles}, std::pair{RLIMIT_AS, options.addressSpace}})
+      if (limit) {
+        const rlimit l{*limit, *limit};
+        if (setrlimit(resource, &l) != 0) _exit(127);
+      }
     for (const std::string& a : options.arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     execv(binary, argv.data());

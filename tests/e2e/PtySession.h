@@ -1,4 +1,5 @@
 #pragma once
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <vterm.h>
 
@@ -53,7 +54,20 @@ struct PtyOptions {
   // Set in the child's environment after TERM and LC_ALL.
   std::vector<std::pair<std::string, std::string>> environment;
   Answers answers = Answers::None;
+  // Resource limits set in the child before the binary starts: descriptors
+  // (RLIMIT_NOFILE) and address space in bytes (RLIMIT_AS).
+  std::optional<rlim_t> openFiles;
+  std::optional<rlim_t> addressSpace;
 };
+
+// Whether the binary runs with the sanitizers: their run-time opens files of
+// its own (the memory map, its reports), so a child with no descriptor left
+// fails inside it rather than in the program.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSanitizedBinary = true;
+#else
+inline constexpr bool kSanitizedBinary = false;
+#endif
 
 // The binary the sessions run; each program that uses PtySession defines it.
 const char* ptyBinary();

@@ -1,7 +1,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include <ctime>
 
 #include "e2e/PtySession.h"
 #include "e2e/Screens.h"
@@ -64,6 +68,53 @@ TEST(StoryReading, ThreePagesCellByCellThenBackToTheMenu) {
   EXPECT_TRUE(shownIn(s, 2, 35, "Glimmerquill", 2, 0));
   s.send("q\r");
   EXPECT_EQ(s.waitExit(), 0);
+}
+
+// The lowest descriptor number a process has not in use.
+rlim_t lowestFreeDescriptor(pid_t pid) {
+  rlim_t fd = 0;
+  while (std::filesystem::exists("/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd))) ++fd;
+  return fd;
+}
+
+// The descriptors run out while a page is shown (the limit lowered from
+// outside): the next page cannot be opened, the pages before neither, and
+// the menu comes back with nothing false on it: the stories when the folder
+// is known, else why it cannot be read.
+TEST(StoryReading, NoDescriptorLeftForAPageShowsNothingFalse) {
+  if (kSanitizedBinary) GTEST_SKIP() << "the sanitizers need descriptors of their own";
+  struct Case {
+    const char* what;
+    time_t folderTime;  // settled long ago, or newer than now: read again at each look
+    const char* row10;
+  };
+  const Case cases[] = {{"a settled folder", 978307200, "TRAIL   ."},
+                        {"a folder read at each look", std::time(nullptr) + 3600, "Too many files"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Story story;
+    const timespec times[2] = {{0, UTIME_OMIT}, {c.folderTime, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, story.dir.path().c_str(), times, 0), 0);
+    PtySession s(story.dir.path());
+    ASSERT_TRUE(captionShown(s));
+    s.send("x");
+    ASSERT_TRUE(menuShown(s));
+    s.send("trail\r");
+    ASSERT_TRUE(s.waitFor([&] { return pageShown(s, story.pages[0]); }));
+    rlimit before{};
+    ASSERT_EQ(::prlimit(s.pid(), RLIMIT_NOFILE, nullptr, &before), 0);
+    rlimit none = before;
+    none.rlim_cur = lowestFreeDescriptor(s.pid());  // every new one fails
+    ASSERT_EQ(::prlimit(s.pid(), RLIMIT_NOFILE, &none, nullptr), 0);
+    s.send("2");
+    EXPECT_TRUE(s.waitForText(10, 1, c.row10)) << s.text(10, 1, 80);
+    EXPECT_TRUE(shownIn(s, 2, 35, "Glimmerquill", 2, 0));
+    EXPECT_NE(s.text(10, 1, 14), "File Not Found");
+    ASSERT_EQ(::prlimit(s.pid(), RLIMIT_NOFILE, &before, nullptr), 0);
+    s.send("q\r");
+    EXPECT_EQ(s.waitExit(), 0);
+    expectRestored(s);
+  }
 }
 
 TEST(StoryReading, DeadEndKeepsThePageAndKeysTypedAheadAreKept) {

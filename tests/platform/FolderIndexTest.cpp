@@ -131,6 +131,23 @@ TEST(FolderIndex, AFolderChangedAMomentAgoIsReadForEachLookup) {
   EXPECT_EQ(reads.count(), 3);
 }
 
+// Reads once: a run that only reads (gql check) reads each folder once, even
+// one changed a moment ago; the start folder itself as well.
+TEST(FolderIndex, ReadOnceAFolderIsKeptHoweverNewItIs) {
+  for (const char* folder : {"sub", ""}) {
+    SCOPED_TRACE(folder);
+    test::TempDir dir;
+    const std::string prefix = *folder ? std::string(folder) + "/" : "";
+    const std::string name = *folder ? "C:\\SUB\\PAGE.GQL" : "C:\\PAGE.GQL";
+    dir.write(prefix + "page.gql", "page");
+    PosixFiles files(dir.path().string(), FolderIndex::Reads::Once);
+    FolderReads reads(dir.path() / folder);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(opens(files, name));
+    EXPECT_FALSE(opens(files, *folder ? "C:\\SUB\\NONE.GQL" : "C:\\NONE.GQL"));
+    EXPECT_EQ(reads.count(), 1);
+  }
+}
+
 TEST(FolderIndex, FoldersOfTheSameTimeAreToldApart) {
   test::TempDir dir;
   dir.write("a/one.gql", "one");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -9,6 +10,7 @@
 #include <filesystem>
 
 #include "HostContent.h"
+#include "platform/posix/ErrnoFailures.h"
 #include "platform/posix/PosixFiles.h"
 #include "support/TempDir.h"
 
@@ -171,6 +173,54 @@ TEST(PosixFiles, OtherDrivesAndFreeSpace) {
   PosixFiles missing((dir.path() / "missing").string());
   EXPECT_EQ(missing.currentDirectory('C'), std::nullopt);
   EXPECT_EQ(missing.freeSpace('C'), 0u);
+}
+
+TEST(PosixFiles, EachErrnoHasItsFailure) {
+  struct Case {
+    int error;
+    const char* name;
+    FileFailure failure;
+  };
+  const Case cases[] = {
+      {ENOENT, "ENOENT", FileFailure::FileNotFound},   {ENOTDIR, "ENOTDIR", FileFailure::PathNotFound},
+      {EACCES, "EACCES", FileFailure::AccessDenied},   {EPERM, "EPERM", FileFailure::AccessDenied},
+      {EISDIR, "EISDIR", FileFailure::AccessDenied},   {EWOULDBLOCK, "EWOULDBLOCK", FileFailure::LockConflict},
+      {EIO, "EIO", FileFailure::DeviceIO},             {EMFILE, "EMFILE", FileFailure::TooManyFiles},
+      {ENFILE, "ENFILE", FileFailure::TooManyFiles},   {ENAMETOOLONG, "ENAMETOOLONG", FileFailure::FileNotFound},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(failureOfErrno(c.error), c.failure);
+  }
+}
+
+// With every descriptor of the process in use, an open and a folder read
+// fail as too many files, never as a file that is not there.
+TEST(PosixFiles, NoDescriptorLeftIsTooManyFiles) {
+  test::TempDir dir;
+  dir.write("PAGE.GQL", "page");
+  dir.write("sub/more.gql", "more");
+  PosixFiles files(dir.path().string());
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+  rlimit low = before;
+  low.rlim_cur = 64;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+  std::vector<int> filler;
+  for (int fd; (fd = ::dup(0)) >= 0;) filler.push_back(fd);
+  const int full = errno;
+  const HostResult<std::string> page = contentOf(files, "C:\\PAGE.GQL");
+  const HostResult<std::string> more = contentOf(files, "C:\\SUB\\MORE.GQL");
+  const std::optional<FileFailure> root = listingFailure(files, "C:\\");
+  const std::optional<FileFailure> sub = listingFailure(files, "C:\\SUB");
+  for (int fd : filler) ::close(fd);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &before), 0);
+  EXPECT_EQ(full, EMFILE);
+  EXPECT_EQ(page, HostResult<std::string>(FileFailure::TooManyFiles));
+  EXPECT_EQ(more, HostResult<std::string>(FileFailure::TooManyFiles));
+  EXPECT_EQ(root, FileFailure::TooManyFiles);
+  EXPECT_EQ(sub, FileFailure::TooManyFiles);
+  EXPECT_EQ(contentOf(files, "C:\\PAGE.GQL"), HostResult<std::string>("page"));  // and all is well again
 }
 
 }  // namespace

@@ -100,13 +100,15 @@ void libraryOnSuspend(int) {
   [[maybe_unused]] ssize_t ignored = ::write(libraryFd, "<library>", 9);
 }
 
+// Key reporting off and the shell's cursor back before the library's
+// handler stops the process; key reporting on again at the resume.
 TEST(SignalsDeathTest, ASuspendSwitchesKeyReportingOffAroundTheLibrarysHandler) {
   Written written;
   libraryFd = written.fd();
   EXPECT_EXIT(
       {
         ::signal(SIGTSTP, libraryOnSuspend);
-        takeOverSuspends();
+        takeOverSuspends(written.fd(), "<cursor>");
         setKeyReporting(written.fd(), "<on>", "<off>");
         const bool before = resumedSinceAsked();
         ::raise(SIGTSTP);
@@ -118,7 +120,7 @@ TEST(SignalsDeathTest, ASuspendSwitchesKeyReportingOffAroundTheLibrarysHandler) 
         std::_Exit(!before && after && !again && !resumedSinceAsked() ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
-  EXPECT_EQ(written.text(), "<off><library><on><library>");
+  EXPECT_EQ(written.text(), "<off><cursor><library><on><library>");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
 
 #include "gql/CheckReport.h"
@@ -188,6 +189,50 @@ TEST(Check, EveryStoryOfAFolder) {
                            "3 stories, 2 can be read\n"}) {
     SCOPED_TRACE(line);
     EXPECT_NE(text.find(line), std::string::npos) << text;
+  }
+}
+
+TEST(Check, StoriesOfOneNamingAreCountedAndTheFirstFewNamed) {
+  struct Case {
+    int sharing;
+    const char* line;
+  };
+  const Case cases[] = {
+      {2, "S1 and S2: the same page letter and suffix, so the same page files\n"},
+      {5, "S1 and S2 and S3 and S4 and S5: the same page letter and suffix, so the same page files\n"},
+      {8, "8 stories (S1, S2, S3, S4, S5, and 3 more): the same page letter and suffix, so the same page files\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sharing);
+    TempDir dir;
+    dir.write("INTRO.GQL", screenImage(ScreenData('*', 0x1E).bytes));
+    dir.write("B.GQL", screenImage(ScreenData('b', 0x1E).bytes));
+    for (int i = 1; i <= c.sharing; ++i) dir.write("S" + std::to_string(i) + ".\xFF", "B\r\n.GQL\r\n");
+    std::ostringstream out, err;
+    gql::runGql({"check", dir.path().string()}, out, err, {});
+    const std::string text = out.str();
+    const std::size_t at = text.find(c.line);
+    EXPECT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(text.find("the same page letter", at + std::strlen(c.line)), std::string::npos) << text;  // one line
+  }
+}
+
+// The stories of a folder are read by one set of services: what one leaves
+// behind (a descriptor cut short) changes nothing for the next.
+TEST(Check, AStoryOfAFolderIsReportedAsOnItsOwn) {
+  TempDir dir;
+  writeFaultyAdventure(dir);
+  dir.write("AAA.\xFF", "A");  // its page suffix is never read
+  dir.write("ZED.\xFF", "Z\r\n.GQL\r\n");
+  dir.write("Z.GQL", screenImage(ScreenData('z', 0x1E).bytes));
+  dir.write("Z7.GQL", screenImage(ScreenData('z', 0x1E).bytes));
+  dir.write("Z77.GQL", screenImage(ScreenData('z', 0x1E).bytes));
+  std::ostringstream out, err;
+  gql::runGql({"check", dir.path().string()}, out, err, {});
+  for (const char* story : {"AAA", "ADV", "ZED"}) {
+    SCOPED_TRACE(story);
+    const std::string alone = gql::checkReport(gql::walkStory(dir.path(), story));
+    EXPECT_NE(out.str().find(alone), std::string::npos) << out.str() << "\nalone:\n" << alone;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <regex>
 
+#include "runtime/files/FailingHost.h"
 #include "support/Rig.h"
 #include "support/ScreenData.h"
 #include "viewer/Viewer.h"
@@ -62,6 +63,34 @@ TEST(Menu, NoStoryShowsTheHeaderAndFileNotFound) {
   expectText(rig, 10, 1, "File Not Found", 0x07);
   for (int row : {8, 11, 19, 20}) EXPECT_EQ(rig.trimmedRow(row), "") << row;
   EXPECT_EQ(viewer.state().stage, Stage::Catalogue);
+}
+
+// A folder that cannot be read says why; only a folder with no story says
+// File Not Found.
+TEST(Menu, AListingThatFailsSaysWhy) {
+  struct Case {
+    platform::FileFailure failure;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {platform::FileFailure::TooManyFiles, "Too many files"},
+      {platform::FileFailure::DeviceIO, "Device I/O error"},
+      {platform::FileFailure::FileNotFound, "File Not Found"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    FailingRig rig;
+    rig.dir.write("INTRO.GQL", screenImage(ScreenData('#', 0x1E).bytes));
+    rig.dir.write("CAVE.\xFF", "C\r\n.GQL\r\n");
+    rig.host.listFailure = c.failure;
+    rig.terminal.type("x");
+    Viewer viewer(rig.runTime.services);
+    viewer.run();
+    std::string row;
+    for (int column = 1; column <= 80; ++column) row += static_cast<char>(rig.runTime.memory.charAt(10, column));
+    row.erase(row.find_last_not_of(' ') + 1);
+    EXPECT_EQ(row, c.shown);
+  }
 }
 
 }  // namespace

@@ -213,8 +213,7 @@ bool storyArgument(const Context& c, std::string argument, fs::path& folder, Byt
   return true;
 }
 
-std::string introLine(const fs::path& folder) {
-  ViewerServices services(folder);
+std::string introLine(ViewerServices& services) {
   const PageLook intro = examinePage(services.runTime, "INTRO.GQL");
   if (intro.missing()) return "INTRO.GQL: missing: without its intro picture the viewer ends at once\n";
   if (!intro.shown()) return "INTRO.GQL: not shown: " + intro.faults[0] + " (" + viewerError(intro.error) + ")\n";
@@ -224,10 +223,14 @@ std::string introLine(const fs::path& folder) {
   return out.empty() ? "INTRO.GQL: the intro picture is shown\n" : out;
 }
 
+// The stories named in full on a line of stories that share their page files.
+constexpr std::size_t kSharersNamed = 5;
+
 int checkFolder(const Context& c, const fs::path& folder) {
-  const std::vector<ByteString> stories = storiesOf(folder);
-  if (!platform::PosixFiles(folder.string()).opened()) return c.say(folder.string(), "cannot open the folder"), kFailed;
-  const std::string intro = introLine(folder);
+  StoryFolder shared(folder);
+  if (!shared.services().host.opened()) return c.say(folder.string(), "cannot open the folder"), kFailed;
+  const std::vector<ByteString> stories = storiesOf(shared);
+  const std::string intro = introLine(shared.services());
   c.out << intro;
   bool good = intro.rfind("INTRO.GQL: missing", 0) != 0 && intro.rfind("INTRO.GQL: not shown", 0) != 0;
   if (stories.empty()) {
@@ -237,22 +240,29 @@ int checkFolder(const Context& c, const fs::path& folder) {
   std::size_t readable = 0;
   std::map<std::string, std::vector<std::string>> byNaming;
   for (const ByteString& story : stories) {
-    const StoryWalk walk = walkStory(folder, story);
+    const StoryWalk walk = walkStory(shared, story);
     c.out << checkReport(walk, c.style.utf8);
     if (walk.readable()) ++readable;
     if (!walk.descriptorError) {
       std::string naming = leftPart(walk.letterField, 1).str() + "\n" + walk.pageSuffix.str();
       for (char& ch : naming)
         if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
-      byNaming[naming].push_back(platform::glyphText(story.view(), c.style.utf8));
+      std::vector<std::string>& names = byNaming[naming];
+      names.push_back(platform::glyphText(story.view(), c.style.utf8));
     }
   }
-  for (const auto& [naming, names] : byNaming)
-    if (names.size() > 1) {
-      std::string list;
+  for (const auto& [naming, names] : byNaming) {
+    if (names.size() < 2) continue;
+    std::string list;
+    if (names.size() <= kSharersNamed) {
       for (const std::string& n : names) list += (list.empty() ? "" : " and ") + n;
-      c.out << list << ": the same page letter and suffix, so the same page files\n";
+    } else {
+      list = std::to_string(names.size()) + " stories (";
+      for (std::size_t i = 0; i < kSharersNamed; ++i) list += names[i] + ", ";
+      list += "and " + std::to_string(names.size() - kSharersNamed) + " more)";
     }
+    c.out << list << ": the same page letter and suffix, so the same page files\n";
+  }
   c.out << stories.size() << (stories.size() == 1 ? " story, " : " stories, ") << readable << " can be read\n";
   return good && readable == stories.size() ? kDone : kFailed;
 }

@@ -1,6 +1,7 @@
 #include "gql/PageFile.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "runtime/errors/ErrorNumbers.h"
 #include "runtime/errors/Messages.h"
@@ -23,17 +24,16 @@ std::optional<std::string> readPage(RunTime& runTime, const ByteString& name) {
   try {
     const QualifiedName qualified = runTime.images.qualifyImageName(name);
     const platform::FileHandle handle = runTime.files.openForReading(qualified, platform::Sharing::Ordinary);
-    std::string bytes(kLargestFile + 1, '\0');
+    const std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[kLargestFile + 1]);  // not cleared: read over
     std::size_t got = 0;
     try {
-      got = runTime.files.read(handle, reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size(), Reader::ImageLoader);
+      got = runTime.files.read(handle, buffer.get(), kLargestFile + 1, Reader::ImageLoader);
     } catch (const RuntimeError&) {
       runTime.files.close(handle, Reader::ImageLoader);
       throw;
     }
     runTime.files.close(handle, Reader::ImageLoader);
-    bytes.resize(got);
-    return bytes;
+    return std::string(reinterpret_cast<const char*>(buffer.get()), got);
   } catch (const RuntimeError&) {
     return std::nullopt;
   }

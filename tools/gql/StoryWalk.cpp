@@ -1,5 +1,10 @@
 #include "gql/StoryWalk.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <deque>
 #include <map>
@@ -8,6 +13,7 @@
 #include "platform/Ascii.h"
 #include "platform/Glyphs.h"
 #include "gql/ViewerServices.h"
+#include "runtime/errors/ErrorNumbers.h"
 #include "runtime/errors/RuntimeError.h"
 #include "platform/posix/PosixFiles.h"
 #include "runtime/files/DirectoryListing.h"
@@ -25,7 +31,7 @@ std::string lastComponent(const std::string& qualified) {
 
 class Walker {
  public:
-  Walker(ViewerServices& services, StoryWalk& walk) : services_(services), walk_(walk) {}
+  Walker(StoryFolder& folder, StoryWalk& walk) : folder_(folder), services_(folder.services()), walk_(walk) {}
 
   void run(const ByteString& firstKey) {
     const std::optional<std::string> file = qualified(firstKey);
@@ -70,6 +76,10 @@ class Walker {
       return node;
     }
     node.fileName = lastComponent(*file);
+    if (!folder_.mayHold(*file)) {
+      node.look.error = err::FileNotFound;  // what the loader finds
+      return node;
+    }
     node.look = examinePage(services_.runTime, name(key));
     return node;
   }
@@ -90,6 +100,7 @@ class Walker {
     return index;
   }
 
+  StoryFolder& folder_;
   ViewerServices& services_;
   StoryWalk& walk_;
   std::map<std::string, std::size_t> opened_;
@@ -134,7 +145,8 @@ std::string whyUnreached(ViewerServices& services, const StoryWalk& walk, const 
   return "no path reaches it";
 }
 
-void lookForStrays(ViewerServices& services, const std::filesystem::path& folder, StoryWalk& walk) {
+void lookForStrays(StoryFolder& folder, StoryWalk& walk) {
+  ViewerServices& services = folder.services();
   const ByteString& firstKey = walk.pages[0].key;
   const std::string& firstFile = walk.pages[0].fileName;
   std::string qualified;
@@ -154,12 +166,7 @@ void lookForStrays(ViewerServices& services, const std::filesystem::path& folder
     return;
   }
   const std::string tail = firstFile.substr(letter.size());
-  std::error_code error;
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-    if (entry.is_regular_file(error)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  for (const std::string& hostName : names) {
+  for (const std::string& hostName : folder.namesLike(letter, tail)) {
     const std::optional<std::string> digits = digitsOf(hostName, letter, tail);
     if (!digits) continue;
     const ByteString key = joinStrings(firstKey, ByteString(*digits));
@@ -199,30 +206,98 @@ std::size_t StoryWalk::shownCount() const {
   return n;
 }
 
+namespace {
+
+// The first character of an upper-case name and what follows the digits after it.
+std::string shapeOf(const std::string& name) {
+  if (name.empty()) return name;
+  std::size_t at = 1;
+  while (at < name.size() && name[at] >= '0' && name[at] <= '9') ++at;
+  return name[0] + name.substr(at);
+}
+
+}  // namespace
+
+StoryFolder::StoryFolder(const std::filesystem::path& folder)
+    : path_(folder), services_(std::make_unique<ViewerServices>(folder, platform::FolderIndex::Reads::Once)) {}
+
+StoryFolder::~StoryFolder() = default;
+
+void StoryFolder::readNames() {
+  namesRead_ = true;
+  const int fd = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  DIR* dir = ::fdopendir(fd);
+  if (!dir) {
+    ::close(fd);
+    return;
+  }
+  while (const dirent* d = ::readdir(dir)) {
+    const std::string name = d->d_name;
+    if (name == "." || name == "..") continue;
+    if (std::optional<std::string> system = platform::systemNameOf(name)) systemNames_.insert(std::move(*system));
+    bool regular = d->d_type == DT_REG;
+    if (d->d_type == DT_UNKNOWN || d->d_type == DT_LNK) {  // a link counts as what it names
+      struct stat st {};
+      regular = ::fstatat(::dirfd(dir), d->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+    }
+    if (regular) names_.push_back(name);
+  }
+  ::closedir(dir);
+  std::sort(names_.begin(), names_.end());
+  for (const std::string& hostName : names_)
+    if (const std::optional<std::string> cp437 = platform::cp437OfHostName(hostName))
+      byShape_[shapeOf(platform::upperAscii(*cp437))].push_back(hostName);
+}
+
+const std::vector<std::string>& StoryFolder::namesLike(const std::string& letter, const std::string& tail) {
+  if (!namesRead_) readNames();
+  if (letter.size() != 1) return names_;
+  static const std::vector<std::string> none;
+  const auto group = byShape_.find(shapeOf(letter + tail));
+  return group == byShape_.end() ? none : group->second;
+}
+
+bool StoryFolder::mayHold(const std::string& qualified) {
+  if (qualified.rfind(kRoot, 0) != 0 || qualified.find('\\', sizeof kRoot - 1) != std::string::npos) return true;
+  if (!namesRead_) readNames();
+  return systemNames_.count(platform::upperAscii(qualified.substr(sizeof kRoot - 1))) > 0;
+}
+
 StoryWalk walkStory(const std::filesystem::path& folder, const ByteString& storyName,
                     const std::optional<ByteString>& firstKey) {
+  StoryFolder shared(folder);
+  return walkStory(shared, storyName, firstKey);
+}
+
+StoryWalk walkStory(StoryFolder& folder, const ByteString& storyName, const std::optional<ByteString>& firstKey) {
   StoryWalk walk;
   walk.storyName = storyName;
-  ViewerServices services(folder);
+  ViewerServices& services = folder.services();
   try {
     readStoryDescriptor(services.runTime.channels, descriptorFileName(storyName), walk.letterField, walk.pageSuffix);
   } catch (const RuntimeError& error) {
     walk.descriptorError = error.number();
+    services.runTime.channels.closeAllChannels();  // a failed read leaves it open for the next story
     return walk;
   }
   if (firstKey) {
-    Walker(services, walk).run(*firstKey);
+    Walker(folder, walk).run(*firstKey);
     return walk;
   }
-  Walker(services, walk).run(leftPart(walk.letterField, 1));
-  lookForStrays(services, folder, walk);
+  Walker(folder, walk).run(leftPart(walk.letterField, 1));
+  lookForStrays(folder, walk);
   return walk;
 }
 
 std::vector<ByteString> storiesOf(const std::filesystem::path& folder) {
-  platform::PosixFiles host(folder.string());
+  StoryFolder shared(folder);
+  return storiesOf(shared);
+}
+
+std::vector<ByteString> storiesOf(StoryFolder& folder) {
   std::vector<ByteString> stories;
-  platform::HostResult<std::vector<platform::DirectoryEntry>> listed = host.readDirectory(kRoot);
+  platform::HostResult<std::vector<platform::DirectoryEntry>> listed = folder.services().host.readDirectory(kRoot);
   if (auto* entries = std::get_if<std::vector<platform::DirectoryEntry>>(&listed)) {
     const std::string pattern = joinStrings("*.", repeatChar(1, 255)).str();
     for (const platform::DirectoryEntry& entry : *entries)

@@ -1,7 +1,10 @@
 #pragma once
 #include <array>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,13 +47,50 @@ struct StoryWalk {
   std::size_t shownCount() const;
 };
 
+struct ViewerServices;
+
+// A story folder looked at once for any number of walks: the viewer's
+// services over it, its folder index kept for the object's life, and its
+// regular files' host names read once.
+class StoryFolder {
+ public:
+  explicit StoryFolder(const std::filesystem::path& folder);
+  ~StoryFolder();
+  StoryFolder(const StoryFolder&) = delete;
+  StoryFolder& operator=(const StoryFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  ViewerServices& services() { return *services_; }
+
+  // The host names (sorted) that may be the letter, digits and the tail:
+  // a superset, the caller checks each.
+  const std::vector<std::string>& namesLike(const std::string& letter, const std::string& tail);
+
+  // False when a qualified name of the root can be no entry of the folder
+  // (the loader would find no file), so it needs no look.
+  bool mayHold(const std::string& qualified);
+
+ private:
+  void readNames();
+
+  std::filesystem::path path_;
+  std::unique_ptr<ViewerServices> services_;
+  bool namesRead_ = false;
+  std::vector<std::string> names_;                              // every regular file, sorted
+  std::map<std::string, std::vector<std::string>> byShape_;     // by first character and what follows its digits
+  std::set<std::string> systemNames_;                           // of every entry
+};
+
 // Reads the story named as the prompt would (folder: drive C:). With a first
 // key, the pages reached from that key instead of the story's first page,
 // and no look for files the walk leaves out.
+StoryWalk walkStory(StoryFolder& folder, const ByteString& storyName,
+                    const std::optional<ByteString>& firstKey = std::nullopt);
 StoryWalk walkStory(const std::filesystem::path& folder, const ByteString& storyName,
                     const std::optional<ByteString>& firstKey = std::nullopt);
 
 // The names of the stories of a folder, as the menu lists them.
+std::vector<ByteString> storiesOf(StoryFolder& folder);
 std::vector<ByteString> storiesOf(const std::filesystem::path& folder);
 
 }  // namespace gq::gql

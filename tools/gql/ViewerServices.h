@@ -11,7 +11,9 @@ namespace gq::gql {
 // display and no keyboard: the files, channels and image loader as the
 // viewer has them.
 struct ViewerServices {
-  explicit ViewerServices(const std::filesystem::path& folder) : host(folder.string()) {}
+  explicit ViewerServices(const std::filesystem::path& folder,
+                          platform::FolderIndex::Reads reads = platform::FolderIndex::Reads::WhileUnchanged)
+      : host(folder.string(), reads) {}
   ViewerServices(const ViewerServices&) = delete;
   ViewerServices& operator=(const ViewerServices&) = delete;
 

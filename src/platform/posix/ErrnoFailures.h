@@ -15,6 +15,8 @@ inline FileFailure failureOfErrno(int error) {
     case EISDIR: return FileFailure::AccessDenied;
     case EWOULDBLOCK: return FileFailure::LockConflict;
     case EIO: return FileFailure::DeviceIO;
+    case EMFILE:
+    case ENFILE: return FileFailure::TooManyFiles;
     default: return FileFailure::FileNotFound;
   }
 }

@@ -67,6 +67,10 @@ struct BySystemName {
 HostResult<FolderEntries> FolderIndex::entries(int folderFd) {
   struct stat st {};
   if (::fstat(folderFd, &st) != 0) return failureOfErrno(errno);
+  return entries(folderFd, st);
+}
+
+HostResult<FolderEntries> FolderIndex::entries(int folderFd, const struct stat& st) {
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
   ++uses_;
@@ -82,7 +86,7 @@ HostResult<FolderEntries> FolderIndex::entries(int folderFd) {
   HostResult<std::vector<HostEntry>> read = readEntries(folderFd);
   if (auto* failure = std::get_if<FileFailure>(&read)) return *failure;
   FolderEntries entries = std::make_shared<const std::vector<HostEntry>>(std::move(std::get<std::vector<HostEntry>>(read)));
-  if (sinceEpoch(st.st_mtim) + kSettled <= sinceEpoch(now))
+  if (reads_ == Reads::Once || sinceEpoch(st.st_mtim) + kSettled <= sinceEpoch(now))
     keep({st.st_dev, st.st_ino, st.st_mtim, entries, uses_});
   return entries;
 }
@@ -101,11 +105,17 @@ HostResult<std::string> FolderIndex::find(int folderFd, std::string_view name) {
   for (char& c : wanted) c = upperAscii(c);
   // A host name of exactly these bytes wins when it maps to that system name:
   // no need to read the folder.
+  // A folder kept unchanged answers at once, with no look for the name.
+  struct stat folder {};
+  if (::fstat(folderFd, &folder) != 0) return failureOfErrno(errno);
+  const bool known = std::any_of(folders_.begin(), folders_.end(), [&](const Folder& f) {
+    return f.device == folder.st_dev && f.inode == folder.st_ino && sameTime(f.modified, folder.st_mtim);
+  });
   struct stat st {};
-  if (systemNameOf(name) == wanted &&
+  if (!known && systemNameOf(name) == wanted &&
       ::fstatat(folderFd, std::string(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
     return std::string(name);
-  HostResult<FolderEntries> read = entries(folderFd);
+  HostResult<FolderEntries> read = entries(folderFd, folder);
   if (auto* failure = std::get_if<FileFailure>(&read)) return *failure;
   const std::vector<HostEntry>& all = *std::get<FolderEntries>(read);
   const auto [first, last] = std::equal_range(all.begin(), all.end(), wanted, BySystemName{});

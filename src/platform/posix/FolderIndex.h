@@ -1,4 +1,5 @@
 #pragma once
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -28,6 +29,11 @@ class FolderIndex {
  public:
   static constexpr std::size_t kFoldersKept = 4;
 
+  // Once: a folder read is kept even when it changed a moment ago (one
+  // look at a folder for a run that only reads it).
+  enum class Reads { WhileUnchanged, Once };
+  explicit FolderIndex(Reads reads = Reads::WhileUnchanged) : reads_(reads) {}
+
   // The entries of the folder that folderFd (opened for search) names; a
   // folder whose entries cannot be read fails with DeviceIO.
   HostResult<FolderEntries> entries(int folderFd);
@@ -45,8 +51,10 @@ class FolderIndex {
     FolderEntries entries;
     std::uint64_t lastUse = 0;
   };
+  HostResult<FolderEntries> entries(int folderFd, const struct stat& folder);
   void keep(const Folder& folder);
 
+  Reads reads_;
   std::vector<Folder> folders_;
   std::uint64_t uses_ = 0;
 };

@@ -60,6 +60,22 @@ class Fd {
   int fd_;
 };
 
+// A folder that openFolder gave: closed at the end unless it is the root.
+class Folder {
+ public:
+  Folder(int fd, int rootFd) : fd_(fd), owned_(fd != rootFd) {}
+  ~Folder() {
+    if (owned_) ::close(fd_);
+  }
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+  bool owned_;
+};
+
 // The attribute byte of an entry; the folder's own type saves a stat.
 std::uint8_t attributesOf(int dirFd, const HostEntry& e) {
   const bool needStat = e.type == DT_UNKNOWN || e.type == DT_LNK || e.type == DT_REG;
@@ -76,8 +92,8 @@ std::uint8_t attributesOf(int dirFd, const HostEntry& e) {
 
 }  // namespace
 
-PosixFiles::PosixFiles(std::string rootDirectory)
-    : rootFd_(::open(rootDirectory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {
+PosixFiles::PosixFiles(std::string rootDirectory, FolderIndex::Reads reads)
+    : rootFd_(::open(rootDirectory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)), index_(reads) {
   if (rootFd_ < 0) openError_ = errno;
 }
 
@@ -92,6 +108,7 @@ std::optional<std::string> PosixFiles::currentDirectory(char drive) const {
 
 // A link to a folder works as the folder.
 HostResult<int> PosixFiles::openFolder(const std::vector<std::string>& components, std::size_t count) {
+  if (count == 0) return rootFd_;
   Fd dir(::openat(rootFd_, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() < 0) return failureOfErrno(errno);
   for (std::size_t i = 0; i < count; ++i) {
@@ -112,7 +129,7 @@ HostResult<FileHandle> PosixFiles::openForReading(std::string_view qualifiedName
   if (parsed.components.empty()) return FileFailure::AccessDenied;  // the root directory itself
   HostResult<int> dirResult = openFolder(parsed.components, parsed.components.size() - 1);
   if (auto* failure = std::get_if<FileFailure>(&dirResult)) return *failure;
-  Fd dir(std::get<int>(dirResult));
+  Folder dir(std::get<int>(dirResult), rootFd_);
   HostResult<std::string> found = index_.find(dir.get(), parsed.components.back());
   if (auto* failure = std::get_if<FileFailure>(&found)) return *failure;
   const std::string& host = std::get<std::string>(found);
@@ -156,7 +173,7 @@ HostResult<std::vector<DirectoryEntry>> PosixFiles::readDirectory(std::string_vi
   if (parsed.drive != 'C' || rootFd_ < 0) return FileFailure::NoSuchDrive;
   HostResult<int> dirResult = openFolder(parsed.components, parsed.components.size());
   if (auto* failure = std::get_if<FileFailure>(&dirResult)) return *failure;
-  Fd dir(std::get<int>(dirResult));
+  Folder dir(std::get<int>(dirResult), rootFd_);
   HostResult<FolderEntries> read = index_.entries(dir.get());
   if (auto* failure = std::get_if<FileFailure>(&read)) return *failure;
   const std::vector<HostEntry>& hostEntries = *std::get<FolderEntries>(read);

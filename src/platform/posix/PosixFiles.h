@@ -12,7 +12,7 @@ namespace gq::platform {
 // to valid 8.3 names.
 class PosixFiles : public HostFiles {
  public:
-  explicit PosixFiles(std::string rootDirectory);
+  explicit PosixFiles(std::string rootDirectory, FolderIndex::Reads reads = FolderIndex::Reads::WhileUnchanged);
   ~PosixFiles() override;
   PosixFiles(const PosixFiles&) = delete;
   PosixFiles& operator=(const PosixFiles&) = delete;
@@ -30,7 +30,8 @@ class PosixFiles : public HostFiles {
   int openError() const { return openError_; }
 
  private:
-  // The folder that the first `count` components name, opened for search.
+  // The folder that the first `count` components name, opened for search;
+  // none are the root's own descriptor, not to be closed.
   HostResult<int> openFolder(const std::vector<std::string>& components, std::size_t count);
 
   int rootFd_;

@@ -8,16 +8,21 @@
 #include <poll.h>
 #include <signal.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/Cells.h"
 #include "platform/Glyphs.h"
+#include "platform/InjectedFaults.h"
 #include "platform/ScanCodes.h"
 #include "platform/Signals.h"
 #include "platform/terminal/Capabilities.h"
@@ -94,18 +99,30 @@ bool validCapability(const char* s) { return s != nullptr && s != reinterpret_ca
 }  // namespace
 
 CursesTerminal::CursesTerminal(std::FILE* output, std::FILE* input) : output_(output), inputFd_(fileno(input)) {
-  termios savedModes{};
-  const bool haveModes = ::tcgetattr(fileno(input), &savedModes) == 0;
+  std::optional<termios> shellModes;
+  if (termios modes{}; ::tcgetattr(fileno(input), &modes) == 0) shellModes = modes;
+  // A step that fails undoes every step before it: the shell gets its terminal back.
+  struct Undo {
+    CursesTerminal& terminal;
+    const std::optional<termios>& modes;
+    bool done = false;
+    ~Undo() {
+      if (!done) terminal.undoSetUp(modes);
+    }
+  } undo{*this, shellModes};
+  startUpStep("newterm");
   screen_ = newterm(nullptr, output, input);
-  if (!screen_) throw std::runtime_error("cannot use this terminal");
-  set_term(screen_);
-  // A terminal without cursor addressing would garble every picture.
-  if (!validCapability(tigetstr(const_cast<char*>("cup")))) {
-    endwin();
-    delscreen(screen_);
-    screen_ = nullptr;
-    throw std::runtime_error("no cursor addressing");
+  if (!screen_) {
+    // No descriptor left to read the terminal's description: not its type's fault.
+    const int probe = ::dup(fileno(input));
+    if (probe < 0 && (errno == EMFILE || errno == ENFILE)) throw std::system_error(errno, std::generic_category());
+    if (probe >= 0) ::close(probe);
+    throw std::runtime_error("cannot use this terminal");
   }
+  set_term(screen_);
+  startUpStep("screen");
+  // A terminal without cursor addressing would garble every picture.
+  if (!validCapability(tigetstr(const_cast<char*>("cup")))) throw std::runtime_error("no cursor addressing");
   const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   const char* term = std::getenv("TERM");
   linuxConsole_ = term && std::strncmp(term, "linux", 5) == 0;
@@ -118,18 +135,44 @@ CursesTerminal::CursesTerminal(std::FILE* output, std::FILE* input) : output_(ou
   typeahead(-1);  // never hold back output because input is waiting
   leaveok(stdscr, FALSE);
   sendOutputUnchanged(fileno(output_));
+  startUpStep("modes");
   setUpKeys();
-  if (haveModes)
-    armCrashReset(fileno(output), fileno(input), savedModes, linuxConsole_ ? kLinuxCrashReset : kCrashReset);
+  startUpStep("keys");
+  if (shellModes)
+    armCrashReset(fileno(output), fileno(input), *shellModes, linuxConsole_ ? kLinuxCrashReset : kCrashReset);
   // ncurses clears the screen once and draws nothing more: waiting for a key
   // then never redraws it.
   refresh();
   std::fflush(output_);
+  startUpStep("cleared");
   display_ = std::make_unique<TerminalDisplay>(fileno(output_), readTerminfo(), colourMode(), utf8, linuxConsole_);
   nextBlink_ = std::chrono::steady_clock::now() + kBlinkHalfPeriod;
   display_->cleared(LINES, COLS);
-  takeOverSuspends();
+  startUpStep("display");
+  takeOverSuspends(fileno(output_), display_->shellCursor());
+  startUpStep("suspends");
   askTerminal(term && std::strncmp(term, "xterm", 5) == 0);
+  startUpStep("asked");
+  undo.done = true;
+}
+
+// What restore does, for a set-up cut short at any step; the shell's line
+// modes last, whatever ncurses has left.
+void CursesTerminal::undoSetUp(const std::optional<termios>& shellModes) noexcept {
+  disarmCrashReset();
+  try {
+    if (display_) display_->leave();
+  } catch (const std::bad_alloc&) {  // the cursor is shown by endwin all the same
+  }
+  keyboard_.switchOff();
+  giveBackSuspends();
+  if (screen_) {
+    endwin();
+    delscreen(screen_);
+    screen_ = nullptr;
+  }
+  std::fflush(output_);
+  if (shellModes) ::tcsetattr(inputFd_, TCSADRAIN, &*shellModes);
 }
 
 CursesTerminal::~CursesTerminal() { restore(); }
@@ -333,7 +376,10 @@ std::optional<KeyEvent> CursesTerminal::pollKey() {
 
 std::optional<std::chrono::steady_clock::duration> CursesTerminal::untilBlink() {
   // After a stop ncurses has drawn its own (blank) screen again: the picture too.
-  if (resumedSinceAsked()) display_->cleared(LINES, COLS);
+  if (resumedSinceAsked()) {
+    display_->resumed();
+    display_->cleared(LINES, COLS);
+  }
   if (!display_->blinking()) return std::nullopt;
   const auto now = std::chrono::steady_clock::now();
   if (now >= nextBlink_) {
@@ -362,7 +408,12 @@ void CursesTerminal::waitForKey(std::optional<int> orReadable) {
       timeout.tv_sec = static_cast<time_t>(ns / 1000000000);
       timeout.tv_nsec = static_cast<long>(ns % 1000000000);
     }
-    const int ready = ppoll(watched, 2, blink ? &timeout : nullptr, &held.duringWait);
+    // Only the descriptors watched: more than the process may hold fails.
+    const int ready = ppoll(watched, orReadable ? 2 : 1, blink ? &timeout : nullptr, &held.duringWait);
+    if (ready < 0 && errno != EINTR && errno != EAGAIN) {
+      ended_ = true;  // a wait that can never succeed ends the run as the end of input does
+      return;
+    }
     if (ready <= 0) continue;
     if (watched[1].revents != 0) return;
     hungUp = (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;

@@ -1,10 +1,13 @@
 #pragma once
+#include <termios.h>
+
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/Terminal.h"
@@ -38,6 +41,7 @@ class CursesTerminal : public Terminal {
 
  private:
   ColourMode colourMode() const;
+  void undoSetUp(const std::optional<termios>& shellModes) noexcept;
   void setUpKeys();
   // Shows the next blink phase when it is due; the time to the one after,
   // none while nothing blinks.

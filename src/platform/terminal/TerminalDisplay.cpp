@@ -51,6 +51,15 @@ void TerminalDisplay::cleared(int rows, int columns) {
   show();
 }
 
+void TerminalDisplay::resumed() {
+  cursorShown_.reset();
+  sentShape_.reset();
+}
+
+std::string TerminalDisplay::shellCursor() const {
+  return (linuxConsole_ ? "\033[?0c" : "\033[0 q") + caps_.showCursor;
+}
+
 void TerminalDisplay::present(VisibleCells cells, const CursorState& cursor) {
   std::copy(cells.begin(), cells.end(), cells_.begin());
   cursor_ = cursor;

@@ -20,6 +20,11 @@ class TerminalDisplay {
 
   // The terminal was cleared and is rows x columns now: everything is drawn again.
   void cleared(int rows, int columns);
+  // Back from a suspend: the shell may have left the cursor any way, so its
+  // look is sent again at the next show.
+  void resumed();
+  // The bytes that give the shell its cursor back: shown, in its own shape.
+  std::string shellCursor() const;
   void present(VisibleCells cells, const CursorState& cursor);
   // Whether some shown cell blinks.
   bool blinking() const { return fits_ && blinkingCells_; }

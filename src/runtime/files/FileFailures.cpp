@@ -16,6 +16,7 @@ std::optional<int> deviceFailureNumber(FileFailure failure) {
     case FileFailure::OutOfPaper: return err::OutOfPaper;
     case FileFailure::WriteFault: return err::DeviceFault;
     case FileFailure::DeviceNotReady: return err::DeviceTimeout;
+    case FileFailure::TooManyFiles: return err::TooManyFiles;
     case FileFailure::DeviceIO: return err::DeviceIOError;
     case FileFailure::FileNotFound:
     case FileFailure::PathNotFound:

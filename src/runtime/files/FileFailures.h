@@ -8,7 +8,8 @@ namespace gq {
 // Who reads a file: the numbers of a failing read or close differ.
 enum class Reader { Channel, ImageLoader };
 
-// The number of a device-level failure; none for the other failures.
+// The number of a device-level failure (or of no descriptor left, 67), the
+// same whatever the call; none for the other failures.
 std::optional<int> deviceFailureNumber(platform::FileFailure failure);
 
 // Opening an existing file for reading: 76, 75, 53 or a device-level number.

@@ -1,7 +1,8 @@
 // The key decoder on a pseudo-terminal: any mix of typed characters, UTF-8,
 // Alt keys and escape sequences, written to the terminal the CursesTerminal
 // reads. Only PC keys come out, and the typed characters are exactly those
-// typed: no byte of an escape sequence arrives as one.
+// typed: no byte of an escape sequence arrives as one (a key report in CSI u
+// or modifyOtherKeys form may name one).
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -43,9 +44,32 @@ bool pcScanCode(std::uint8_t s) {
 // What is written to the terminal, and what must arrive of it.
 struct Script {
   std::string bytes;
-  std::string typed;   // the one-byte keys, in order
+  std::string typed;       // the one-byte keys, in order
+  std::vector<bool> any;   // per byte of typed: a key report that may name a character, or none
   std::size_t tokens = 0;  // each gives at most one key
+
+  void type(char c, bool anyCharacter = false) {
+    typed += c;
+    any.push_back(anyCharacter);
+  }
 };
+
+// Whether the characters that arrived are those typed, each key report
+// standing for one character or none.
+bool arrivedAsTyped(const std::string& got, const Script& s) {
+  std::vector<bool> at(got.size() + 1, false);  // the lengths of got matched so far
+  at[0] = true;
+  for (std::size_t i = 0; i < s.typed.size(); ++i) {
+    std::vector<bool> next(got.size() + 1, false);
+    for (std::size_t j = 0; j <= got.size(); ++j) {
+      if (!at[j]) continue;
+      if (s.any[i]) next[j] = true;
+      if (j < got.size() && (s.any[i] || got[j] == s.typed[i])) next[j + 1] = true;
+    }
+    at = std::move(next);
+  }
+  return at[got.size()];
+}
 
 std::string printable(FuzzInput& in, std::size_t most) {
   std::string s;
@@ -63,8 +87,8 @@ Script scriptOf(FuzzInput& in) {
         const auto b = static_cast<char>(in.byte() & 0x7F);
         if (b == 27) break;
         s.bytes += b;
-        if (b == 127) s.typed += '\b';
-        else if (b != 0) s.typed += b;
+        if (b == 127) s.type('\b');
+        else if (b != 0) s.type(b);
         break;
       }
       case 2: {  // CSI: parameters, intermediates, a final byte
@@ -74,6 +98,9 @@ Script scriptOf(FuzzInput& in) {
         char final = static_cast<char>(0x40 + in.byte() % 63);
         if (final == '[') final = '~';  // CSI [ starts the Linux console's function keys
         s.bytes += "\033[" + params + intermediates + final;
+        // CSI code u (the kitty protocol, or a terminal that always reports
+        // keys so) and CSI 27;m;code ~ (modifyOtherKeys) name the key typed.
+        if (final == 'u' || final == '~') s.type('?', true);
         if (params.empty() && intermediates.empty() && final == 'M')  // a mouse report has three bytes more
           for (int i = 0; i < 3; ++i) s.bytes += static_cast<char>(0x20 + in.byte() % 95);
         break;
@@ -113,7 +140,7 @@ Script scriptOf(FuzzInput& in) {
         const std::uint8_t code = in.byte();
         const char32_t glyph = platform::glyphOf(code);
         platform::appendUtf8(s.bytes, glyph);
-        s.typed += static_cast<char>(glyph < 0x80 ? glyph : code);
+        s.type(static_cast<char>(glyph < 0x80 ? glyph : code));
         break;
       }
     }
@@ -145,17 +172,23 @@ class Pty {
 
   std::FILE* out() const { return out_; }
   std::FILE* in() const { return in_; }
-  // Throws away what the program wrote to its terminal.
-  void drain() const {
+  // Throws away what the program wrote to its terminal; whether it held
+  // the device-attributes request that ends the start-up question.
+  bool drain() const {
     char buffer[4096];
-    while (::read(master_, buffer, sizeof buffer) > 0) {
-    }
+    std::string seen;
+    for (ssize_t n; (n = ::read(master_, buffer, sizeof buffer)) > 0;) seen.append(buffer, static_cast<std::size_t>(n));
+    return seen.find("\033[c") != std::string::npos;
   }
   // Writes what it can; the count written.
   std::size_t type(std::string_view bytes) const {
     const ssize_t n = ::write(master_, bytes.data(), bytes.size());
     return n > 0 ? static_cast<std::size_t>(n) : 0;
   }
+  // The terminal's answer to the start-up question: the device attributes
+  // of a terminal with no key reporting of its own, so the terminal goes on
+  // at once instead of waiting out the deadline.
+  void answerTheQuestion() const { type("\033[?62;22c"); }
   // Whether input is still waiting in the terminal, unread.
   bool inputWaiting() const {
     int waiting = 0;
@@ -219,7 +252,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::Script script = fuzz::scriptOf(in);
   if (how & 0x80) {  // Esc alone, at the end
     script.bytes += '\033';
-    script.typed += '\033';
+    script.type('\033');
     ++script.tokens;
   }
 
@@ -229,7 +262,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const fuzz::SignalHandlers handlers;
     platform::CursesTerminal terminal(pty.out(), pty.in());
     handlers.putBack();
-    pty.drain();
+    // The answer comes once the question is asked, as from a real terminal;
+    // where none is asked (the Linux console) none comes.
+    if (pty.drain()) pty.answerTheQuestion();
     const auto deadline = std::chrono::steady_clock::now() + fuzz::kDeadline;
     std::size_t written = 0;
     for (;;) {
@@ -251,11 +286,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     GQ_FUZZ_CHECK(character || extended || k.isBreak(), "only PC keys come out: one byte, or 0 and a scan code");
     if (character) typed += static_cast<char>(k.bytes[0]);
   }
-  if (keys.size() > script.tokens || typed != script.typed)
+  const bool asTyped = fuzz::arrivedAsTyped(typed, script);
+  if (keys.size() > script.tokens || !asTyped)
     std::fprintf(stderr, "written  %s\ntyped    %s\nexpected %s\n%zu keys from %zu keys typed\n",
                  fuzz::escaped(script.bytes).c_str(), fuzz::escaped(typed).c_str(), fuzz::escaped(script.typed).c_str(),
                  keys.size(), script.tokens);
   GQ_FUZZ_CHECK(keys.size() <= script.tokens, "every key typed gives at most one key");
-  GQ_FUZZ_CHECK(typed == script.typed, "the characters typed arrive, and no byte of an escape sequence arrives as one");
+  GQ_FUZZ_CHECK(asTyped, "the characters typed arrive, and no byte of an escape sequence arrives as one");
   return 0;
 }

@@ -30,6 +30,7 @@ const Row kNumbers[] = {
     {FileFailure::OutOfPaper, "OutOfPaper", 27, 27, 27, 27, 27},
     {FileFailure::WriteFault, "WriteFault", 25, 25, 25, 25, 25},
     {FileFailure::DeviceNotReady, "DeviceNotReady", 24, 24, 24, 24, 24},
+    {FileFailure::TooManyFiles, "TooManyFiles", 67, 67, 67, 67, 67},
     {FileFailure::DeviceIO, "DeviceIO", 57, 57, 57, 57, 57},
 };
 

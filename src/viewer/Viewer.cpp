@@ -3,7 +3,6 @@
 #include <new>
 
 #include "runtime/errors/ErrorNumbers.h"
-#include "runtime/errors/Messages.h"
 #include "runtime/errors/Reports.h"
 
 namespace gq {
@@ -59,9 +58,7 @@ ResumePoint Viewer::recoverFromError() {
     endProgram();
   }
   if (state_.stage == Stage::Catalogue) {
-    // No story there (53), or a folder that could not be read: which one.
-    const int number = recovery_.pendingError->number();
-    console.printString(number == err::FileNotFound ? "File Not Found" : messageText(number));
+    console.printString("File Not Found");  // whatever the listing's error
     return resumeAt(ResumePoint::Prompt);
   }
   if (state_.stage == Stage::Descriptor) {

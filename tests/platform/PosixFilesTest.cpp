@@ -197,6 +197,9 @@ TEST(PosixFiles, EachErrnoHasItsFailure) {
 // With every descriptor of the process in use, an open and a folder read
 // fail as too many files, never as a file that is not there.
 TEST(PosixFiles, NoDescriptorLeftIsTooManyFiles) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers' run-time needs descriptors of its own and fails first";
+#endif
   test::TempDir dir;
   dir.write("PAGE.GQL", "page");
   dir.write("sub/more.gql", "more");

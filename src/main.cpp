@@ -90,7 +90,9 @@ int main(int argc, char** argv) {
   // Only the character type is used (UTF-8 or not); the other categories
   // would each be loaded for nothing.
   std::setlocale(LC_CTYPE, "");
-  gq::platform::PosixFiles host(line.folder);
+  gq::platform::PosixFiles host(line.folder, gq::platform::FolderIndex::Reads::WhileUnchanged,
+                                line.confine ? gq::platform::PosixFiles::Confine::Beneath
+                                             : gq::platform::PosixFiles::Confine::None);
   if (!host.opened()) {
     std::fprintf(stderr, "glimmerquill: cannot open the story folder %s: %s\n", shownFolder(line.folder).c_str(),
                  std::strerror(host.openError()));

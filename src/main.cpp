@@ -1,5 +1,6 @@
 #include <langinfo.h>
 
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -108,6 +109,10 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {  // a font or a window that cannot be had
     std::fprintf(stderr, "glimmerquill: %s\n", printable(e.what()).c_str());
     return 2;
+  }
+  if (line.idleTimeout > 0) {
+    if (auto* curses = dynamic_cast<gq::platform::CursesTerminal*>(terminal.get()))
+      curses->setIdleLimit(std::chrono::seconds(line.idleTimeout));
   }
   const bool drawnInAscii = dynamic_cast<gq::platform::CursesTerminal*>(terminal.get()) != nullptr &&
                             std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0;

@@ -21,7 +21,7 @@ ScreenData namedPage(const std::string& name) {
 TEST(Confine, ANameThatLeadsOutIsAMissingStory) {
   TempDir dir;
   dir.write("OUT.\xFF", "O\r\n.GQL\r\n");
-  dir.write("O.GQL", screenImage(namedPage("OUTSIDE").bytes));
+  dir.write("story/O.GQL", screenImage(namedPage("OUTSIDE").bytes));  // the outside story's page, as C:\O.GQL
   dir.write("story/INTRO.GQL", screenImage(ScreenData('%', 0x5F).bytes));
   dir.write("story/TRAIL.\xFF", "T\r\n.GQL\r\n");
   dir.write("story/T.GQL", screenImage(namedPage("TRAIL").bytes));
@@ -43,6 +43,40 @@ TEST(Confine, ANameThatLeadsOutIsAMissingStory) {
   }
   s.send("q\r");
   EXPECT_EQ(s.waitExit(), 0);
+}
+
+// Run as an SSH forced command, the start folder is confined as with
+// --confine, and the end says so in one line.
+TEST(Confine, AnSshForcedCommandIsConfinedToItsFolder) {
+  for (const bool forced : {false, true}) {
+    SCOPED_TRACE(forced);
+    TempDir dir;
+    dir.write("OUT.\xFF", "O\r\n.GQL\r\n");
+    dir.write("story/O.GQL", screenImage(namedPage("OUTSIDE").bytes));
+    dir.write("story/INTRO.GQL", screenImage(ScreenData('%', 0x5F).bytes));
+    std::filesystem::create_directory_symlink("..", dir.path() / "story" / "UP");
+    PtyOptions options;
+    options.arguments = {"story"};
+    if (forced) options.environment = {{"SSH_ORIGINAL_COMMAND", "glimmerquill"}};
+    PtySession s(dir.path(), options);
+    ASSERT_TRUE(captionShown(s));
+    s.send("x");
+    ASSERT_TRUE(s.waitForText(6, 30, "Enter Story to Run? "));
+    s.send("up\\out\r");
+    if (forced) {
+      s.send("q\r");  // read at the prompt that came back
+    } else {
+      ASSERT_TRUE(s.waitFor([&] { return pageShown(s, namedPage("OUTSIDE")); }));
+      s.send("Q");
+      ASSERT_TRUE(s.waitForText(6, 30, "Enter Story to Run? "));
+      s.send("q\r");
+    }
+    EXPECT_EQ(s.waitExit(), 0);
+    EXPECT_EQ(s.output().find("OUTSIDE") == std::string::npos, forced);
+    EXPECT_EQ(s.output().find("glimmerquill: run as an SSH forced command, so every name was kept inside ") !=
+                  std::string::npos,
+              forced);
+  }
 }
 
 }  // namespace

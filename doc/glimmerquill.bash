@@ -6,7 +6,7 @@ _glimmerquill() {
     return
   fi
   if [[ $cur == -* ]]; then
-    COMPREPLY=($(compgen -W '--window --font --demo --help --version' -- "$cur"))
+    COMPREPLY=($(compgen -W '--window --font --font-size --demo --confine --idle-timeout --help --version' -- "$cur"))
     return
   fi
   COMPREPLY=($(compgen -d -- "$cur"))

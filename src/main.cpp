@@ -1,5 +1,6 @@
 #include <langinfo.h>
 
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -90,7 +91,12 @@ int main(int argc, char** argv) {
   // Only the character type is used (UTF-8 or not); the other categories
   // would each be loaded for nothing.
   std::setlocale(LC_CTYPE, "");
-  gq::platform::PosixFiles host(line.folder);
+  // A forced command of sshd (it set SSH_ORIGINAL_COMMAND) keeps every name
+  // inside the folder, as --confine does.
+  const bool sshConfined = !line.confine && std::getenv("SSH_ORIGINAL_COMMAND") != nullptr;
+  gq::platform::PosixFiles host(line.folder, gq::platform::FolderIndex::Reads::WhileUnchanged,
+                                line.confine || sshConfined ? gq::platform::PosixFiles::Confine::Beneath
+                                             : gq::platform::PosixFiles::Confine::None);
   if (!host.opened()) {
     std::fprintf(stderr, "glimmerquill: cannot open the story folder %s: %s\n", shownFolder(line.folder).c_str(),
                  std::strerror(host.openError()));
@@ -106,6 +112,10 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {  // a font or a window that cannot be had
     std::fprintf(stderr, "glimmerquill: %s\n", printable(e.what()).c_str());
     return 2;
+  }
+  if (line.idleTimeout > 0) {
+    if (auto* curses = dynamic_cast<gq::platform::CursesTerminal*>(terminal.get()))
+      curses->setIdleLimit(std::chrono::seconds(line.idleTimeout));
   }
   const bool drawnInAscii = dynamic_cast<gq::platform::CursesTerminal*>(terminal.get()) != nullptr &&
                             std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0;
@@ -132,6 +142,9 @@ int main(int argc, char** argv) {
   if (!escaped.empty()) std::fprintf(stderr, "glimmerquill: ended by %s\n", printable(escaped).c_str());
   if (noIntro) sayWhyNoIntro(*noIntro, line.folder);
   if (!unseenReport.empty()) std::fprintf(stderr, "%s\n", printable(unseenReport).c_str());
+  if (sshConfined)
+    std::fprintf(stderr, "glimmerquill: run as an SSH forced command, so every name was kept inside %s\n",
+                 shownFolder(line.folder).c_str());
   if (drawnInAscii)
     std::fprintf(stderr,
                  "glimmerquill: the locale is not UTF-8, so the pictures were drawn with ASCII look-alikes; "

@@ -6,10 +6,12 @@
 namespace gq::app {
 
 const char* const kUsage =
-    "usage: glimmerquill [--window [--font FILE [--font-size N]]] [--demo | FOLDER] | --help | --version";
+    "usage: glimmerquill [--window [--font FILE [--font-size N]]] [--idle-timeout SECONDS]\n"
+    "                    [--demo | FOLDER | --confine FOLDER] | --help | --version";
 
 const char* const kHelp =
-    "usage: glimmerquill [--window [--font FILE [--font-size N]]] [--demo | FOLDER]\n"
+    "usage: glimmerquill [--window [--font FILE [--font-size N]]] [--idle-timeout SECONDS]\n"
+    "                    [--demo | FOLDER | --confine FOLDER]\n"
     "\n"
     "Shows the branching picture stories of FOLDER (the current folder when none\n"
     "is given): the intro picture INTRO.GQL, then a menu of the stories, then the\n"
@@ -19,6 +21,13 @@ const char* const kHelp =
     "% goes back a page and Q returns to the menu. Q at the menu's prompt ends.\n"
     "\n"
     "  --demo         show the bundled demo stories\n"
+    "  --confine FOLDER\n"
+    "                 show FOLDER's stories and open nothing outside it: no\n"
+    "                 other drive, no .. above it, no link that leads out; such\n"
+    "                 a name is a missing file\n"
+    "  --idle-timeout SECONDS\n"
+    "                 in the terminal, end the program when no key comes for\n"
+    "                 SECONDS (1 to 86400)\n"
     "  --window       show the pages in a window of their own, in the PC's font:\n"
     "                 the IBM VGA ROM font of Debian's fonts-pc\n"
     "                 (/usr/share/fonts/pc/Px_IBM_VGA9.ttf)\n"
@@ -59,6 +68,19 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
       line.demo = true;
       line.folder = demoFolder();
       haveFolder = true;
+    } else if (!optionsDone && a == "--confine" && !haveFolder && i + 1 < arguments.size() &&
+               !arguments[i + 1].empty()) {
+      line.folder = arguments[++i];
+      line.confine = true;
+      haveFolder = true;
+    } else if (!optionsDone && a == "--idle-timeout" && i + 1 < arguments.size()) {
+      const std::string& n = arguments[++i];
+      if (n.empty() || n.size() > 5 || n.find_first_not_of("0123456789") != std::string::npos ||
+          std::stoi(n) < 1 || std::stoi(n) > 86400) {
+        line.action = CommandLine::Action::Usage;
+        return line;
+      }
+      line.idleTimeout = std::stoi(n);
     } else if (!optionsDone && a == "--font" && i + 1 < arguments.size() && !arguments[i + 1].empty()) {
       line.font = arguments[++i];
       haveFont = true;

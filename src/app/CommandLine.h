@@ -12,6 +12,8 @@ struct CommandLine {
   std::string font;          // the window's font; empty: the VGA font
   int fontSize = 0;          // a TrueType or OpenType font's height in pixels; 0: none
   bool demo = false;         // the folder is the bundled demo stories
+  bool confine = false;      // every name stays inside the folder
+  int idleTimeout = 0;       // seconds without a key that end the run; 0: none
 };
 
 // The bundled demo stories: where they are installed beside the program

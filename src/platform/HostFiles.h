@@ -57,6 +57,9 @@ class HostFiles {
   // The drive's current directory without leading or trailing separator
   // ("" at the root); none when the drive does not exist.
   virtual std::optional<std::string> currentDirectory(char drive) const = 0;
+  // Whether names are held inside drive C:'s root: a name that would leave
+  // it is a missing file or path.
+  virtual bool confined() const { return false; }
   virtual HostResult<FileHandle> openForReading(std::string_view qualifiedName, Sharing sharing) = 0;
   // Reads up to size bytes; 0 at the end of the file. A failed read may
   // have filled part of `into`.

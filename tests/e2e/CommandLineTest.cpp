@@ -23,7 +23,11 @@ Result run(const std::vector<std::string>& arguments, const std::filesystem::pat
 TEST(CommandLine, HelpVersionAndUsage) {
   const Result help = run({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("usage: glimmerquill [--window [--font FILE [--font-size N]]] [--demo | FOLDER]\n", 0), 0u);
+  EXPECT_EQ(help.out.rfind("usage: glimmerquill [--window [--font FILE [--font-size N]]] [--idle-timeout SECONDS]\n"
+                           "                    [--demo | FOLDER | --confine FOLDER]\n",
+                           0),
+            0u);
+  EXPECT_NE(help.out.find("--confine FOLDER"), std::string::npos);
   EXPECT_NE(help.out.find("--demo"), std::string::npos);
   EXPECT_NE(help.out.find("--window"), std::string::npos);
   EXPECT_NE(help.out.find("--version"), std::string::npos);
@@ -36,13 +40,16 @@ TEST(CommandLine, HelpVersionAndUsage) {
         {"--window", "--font-size", "16"}, {"--window", "--font", "F.TTF", "--font-size"},
         {"--window", "--font", "F.TTF", "--font-size", "7"}, {"--window", "--font", "F.TTF", "--font-size", "33"},
         {"--window", "--font", "F.TTF", "--font-size", "1x"}, {"--demo", "a"}, {"a", "--demo"},
-        {"--demo", "--demo"}}) {
+        {"--demo", "--demo"}, {"--confine"}, {"--confine", ""}, {"--confine", "a", "b"}, {"a", "--confine", "b"},
+        {"--demo", "--confine", "a"}, {"--idle-timeout"}, {"--idle-timeout", "0"}, {"--idle-timeout", "1x"},
+        {"--idle-timeout", "86401"}}) {
     SCOPED_TRACE(testing::PrintToString(wrong));
     const Result r = run(wrong);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err,
-              "usage: glimmerquill [--window [--font FILE [--font-size N]]] [--demo | FOLDER] | --help | --version\n");
+              "usage: glimmerquill [--window [--font FILE [--font-size N]]] [--idle-timeout SECONDS]\n"
+              "                    [--demo | FOLDER | --confine FOLDER] | --help | --version\n");
   }
 }
 

@@ -5,6 +5,8 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/syscall.h>
+#include <linux/openat2.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -76,24 +78,21 @@ class Folder {
   bool owned_;
 };
 
-// The attribute byte of an entry; the folder's own type saves a stat.
-std::uint8_t attributesOf(int dirFd, const HostEntry& e) {
-  const bool needStat = e.type == DT_UNKNOWN || e.type == DT_LNK || e.type == DT_REG;
-  struct stat st {};
-  if (needStat) {
-    if (::fstatat(dirFd, e.hostName.c_str(), &st, 0) != 0) return kSystem;
-  } else {
-    st.st_mode = e.type == DT_DIR ? S_IFDIR : S_IFIFO;
-  }
-  if (S_ISDIR(st.st_mode)) return kDirectory;
-  if (S_ISREG(st.st_mode)) return kArchive | ((st.st_mode & 0222) == 0 ? kReadOnly : 0);
-  return kSystem;
+std::string joined(const std::string& path, const std::string& host) {
+  return path.empty() ? host : path + "/" + host;
+}
+
+int openBeneath(int rootFd, const std::string& path, int flags) {
+  open_how how{};
+  how.flags = static_cast<std::uint64_t>(flags);
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+  return static_cast<int>(::syscall(SYS_openat2, rootFd, path.c_str(), &how, sizeof how));
 }
 
 }  // namespace
 
-PosixFiles::PosixFiles(std::string rootDirectory, FolderIndex::Reads reads)
-    : rootFd_(::open(rootDirectory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)), index_(reads) {
+PosixFiles::PosixFiles(std::string rootDirectory, FolderIndex::Reads reads, Confine confine)
+    : confine_(confine), rootFd_(::open(rootDirectory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)), index_(reads) {
   if (rootFd_ < 0) openError_ = errno;
 }
 
@@ -102,12 +101,45 @@ PosixFiles::~PosixFiles() {
 }
 
 std::optional<std::string> PosixFiles::currentDirectory(char drive) const {
-  if (upperAscii(drive) != 'C' || rootFd_ < 0) return std::nullopt;
+  if (rootFd_ < 0) return std::nullopt;
+  if (upperAscii(drive) != 'C' && confine_ == Confine::None) return std::nullopt;  // confined: found missing later
   return std::string();
 }
 
-// A link to a folder works as the folder.
-HostResult<int> PosixFiles::openFolder(const std::vector<std::string>& components, std::size_t count) {
+int PosixFiles::openEntry(int dirFd, const std::string& path, const std::string& host, int flags) {
+  if (confine_ == Confine::None) return ::openat(dirFd, host.c_str(), flags);
+  if (confine_ == Confine::Beneath) {
+    const int fd = openBeneath(rootFd_, joined(path, host), flags);
+    if (fd >= 0 || errno != ENOSYS) return fd;
+    confine_ = Confine::Walk;  // a kernel without openat2
+  }
+  return ::openat(dirFd, host.c_str(), flags | O_NOFOLLOW);
+}
+
+bool PosixFiles::statEntry(int dirFd, const std::string& path, const std::string& host, struct stat& st) {
+  if (confine_ == Confine::None) return ::fstatat(dirFd, host.c_str(), &st, 0) == 0;
+  Fd entry(openEntry(dirFd, path, host, O_PATH | O_CLOEXEC));
+  return entry.get() >= 0 && ::fstat(entry.get(), &st) == 0;
+}
+
+// The attribute byte of an entry; the folder's own type saves a stat.
+std::uint8_t PosixFiles::attributesOf(int dirFd, const std::string& path, const HostEntry& e) {
+  const bool needStat = e.type == DT_UNKNOWN || e.type == DT_LNK || e.type == DT_REG;
+  struct stat st {};
+  if (needStat) {
+    if (!statEntry(dirFd, path, e.hostName, st)) return kSystem;
+  } else {
+    st.st_mode = e.type == DT_DIR ? S_IFDIR : S_IFIFO;
+  }
+  if (S_ISDIR(st.st_mode)) return kDirectory;
+  if (S_ISREG(st.st_mode)) return kArchive | ((st.st_mode & 0222) == 0 ? kReadOnly : 0);
+  return kSystem;
+}
+
+// A link to a folder works as the folder (confined: while it stays inside).
+HostResult<int> PosixFiles::openFolder(const std::vector<std::string>& components, std::size_t count,
+                                       std::string& path) {
+  path.clear();
   if (count == 0) return rootFd_;
   Fd dir(::openat(rootFd_, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() < 0) return failureOfErrno(errno);
@@ -115,29 +147,35 @@ HostResult<int> PosixFiles::openFolder(const std::vector<std::string>& component
     HostResult<std::string> found = index_.find(dir.get(), components[i]);
     if (auto* failure = std::get_if<FileFailure>(&found))
       return *failure == FileFailure::FileNotFound ? FileFailure::PathNotFound : *failure;
-    const int next = ::openat(dir.get(), std::get<std::string>(found).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const std::string& host = std::get<std::string>(found);
+    const int next = openEntry(dir.get(), path, host, O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (next < 0)
-      return errno == ENOTDIR || errno == ENOENT || errno == ELOOP ? FileFailure::PathNotFound : failureOfErrno(errno);
+      return errno == ENOTDIR || errno == ENOENT || errno == ELOOP || errno == EXDEV ? FileFailure::PathNotFound
+                                                                                    : failureOfErrno(errno);
     dir.reset(next);
+    path = joined(path, host);
   }
   return dir.release();
 }
 
 HostResult<FileHandle> PosixFiles::openForReading(std::string_view qualifiedName, Sharing sharing) {
   ParsedName parsed = parse(qualifiedName);
+  if (parsed.drive != 'C' && rootFd_ >= 0 && confine_ != Confine::None)
+    return parsed.components.size() > 1 ? FileFailure::PathNotFound : FileFailure::FileNotFound;
   if (parsed.drive != 'C' || rootFd_ < 0) return FileFailure::NoSuchDrive;
   if (parsed.components.empty()) return FileFailure::AccessDenied;  // the root directory itself
-  HostResult<int> dirResult = openFolder(parsed.components, parsed.components.size() - 1);
+  std::string path;
+  HostResult<int> dirResult = openFolder(parsed.components, parsed.components.size() - 1, path);
   if (auto* failure = std::get_if<FileFailure>(&dirResult)) return *failure;
   Folder dir(std::get<int>(dirResult), rootFd_);
   HostResult<std::string> found = index_.find(dir.get(), parsed.components.back());
   if (auto* failure = std::get_if<FileFailure>(&found)) return *failure;
   const std::string& host = std::get<std::string>(found);
   struct stat st {};
-  if (::fstatat(dir.get(), host.c_str(), &st, 0) != 0) return failureOfErrno(errno);
+  if (!statEntry(dir.get(), path, host, st)) return errno == EXDEV ? FileFailure::FileNotFound : failureOfErrno(errno);
   if (S_ISDIR(st.st_mode)) return FileFailure::AccessDenied;
   if (!S_ISREG(st.st_mode)) return FileFailure::FileNotFound;  // a system entry is never opened
-  Fd file(::openat(dir.get(), host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  Fd file(openEntry(dir.get(), path, host, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (file.get() < 0) return failureOfErrno(errno);
   if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return FileFailure::FileNotFound;
   if (sharing == Sharing::DenyWrite && ::flock(file.get(), LOCK_SH | LOCK_NB) != 0)
@@ -170,8 +208,10 @@ bool PosixFiles::isCharacterDevice(FileHandle handle) const {
 
 HostResult<std::vector<DirectoryEntry>> PosixFiles::readDirectory(std::string_view qualifiedDirectory) {
   ParsedName parsed = parse(qualifiedDirectory);
+  if (parsed.drive != 'C' && rootFd_ >= 0 && confine_ != Confine::None) return FileFailure::PathNotFound;
   if (parsed.drive != 'C' || rootFd_ < 0) return FileFailure::NoSuchDrive;
-  HostResult<int> dirResult = openFolder(parsed.components, parsed.components.size());
+  std::string path;
+  HostResult<int> dirResult = openFolder(parsed.components, parsed.components.size(), path);
   if (auto* failure = std::get_if<FileFailure>(&dirResult)) return *failure;
   Folder dir(std::get<int>(dirResult), rootFd_);
   HostResult<FolderEntries> read = index_.entries(dir.get());
@@ -183,7 +223,7 @@ HostResult<std::vector<DirectoryEntry>> PosixFiles::readDirectory(std::string_vi
     entries.push_back({".", kDirectory});
     entries.push_back({"..", kDirectory});
   }
-  for (const HostEntry& e : hostEntries) entries.push_back({e.systemName, attributesOf(dir.get(), e)});
+  for (const HostEntry& e : hostEntries) entries.push_back({e.systemName, attributesOf(dir.get(), path, e)});
   return entries;
 }
 

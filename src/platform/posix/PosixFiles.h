@@ -12,12 +12,20 @@ namespace gq::platform {
 // to valid 8.3 names.
 class PosixFiles : public HostFiles {
  public:
-  explicit PosixFiles(std::string rootDirectory, FolderIndex::Reads reads = FolderIndex::Reads::WhileUnchanged);
+  // Confined: no name leads out of the start directory, no other drive
+  // exists and a link that leaves it is missing. Beneath resolves with
+  // openat2 (the walk where the kernel lacks it); Walk opens one component
+  // at a time and follows no link.
+  enum class Confine { None, Beneath, Walk };
+
+  explicit PosixFiles(std::string rootDirectory, FolderIndex::Reads reads = FolderIndex::Reads::WhileUnchanged,
+                      Confine confine = Confine::None);
   ~PosixFiles() override;
   PosixFiles(const PosixFiles&) = delete;
   PosixFiles& operator=(const PosixFiles&) = delete;
 
   std::optional<std::string> currentDirectory(char drive) const override;
+  bool confined() const override { return confine_ != Confine::None; }
   HostResult<FileHandle> openForReading(std::string_view qualifiedName, Sharing sharing) override;
   HostResult<std::size_t> read(FileHandle handle, std::uint8_t* into, std::size_t size) override;
   HostStatus close(FileHandle handle) override;
@@ -32,8 +40,16 @@ class PosixFiles : public HostFiles {
  private:
   // The folder that the first `count` components name, opened for search;
   // none are the root's own descriptor, not to be closed.
-  HostResult<int> openFolder(const std::vector<std::string>& components, std::size_t count);
+  // `path` gets the folder's host path from the root.
+  HostResult<int> openFolder(const std::vector<std::string>& components, std::size_t count, std::string& path);
+  // Opens `host` in the folder dirFd whose host path from the root is `path`,
+  // beneath the root when confined; -1 with errno when it cannot.
+  int openEntry(int dirFd, const std::string& path, const std::string& host, int flags);
+  // The entry's status as openEntry finds it (a link followed where allowed).
+  bool statEntry(int dirFd, const std::string& path, const std::string& host, struct stat& st);
+  std::uint8_t attributesOf(int dirFd, const std::string& path, const HostEntry& e);
 
+  Confine confine_;
   int rootFd_;
   int openError_ = 0;
   FolderIndex index_;

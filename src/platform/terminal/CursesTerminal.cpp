@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cerrno>
 #include <cstdlib>
@@ -371,6 +372,7 @@ std::optional<KeyEvent> CursesTerminal::pollKey() {
   if (keys_.empty()) return std::nullopt;
   KeyEvent key = keys_.front();
   keys_.pop_front();
+  lastInput_ = std::chrono::steady_clock::now();  // the idle time counts from the last key taken
   return key;
 }
 
@@ -396,13 +398,20 @@ void CursesTerminal::waitForKey(std::optional<int> orReadable) {
     bool read = false;
     while (readInput(0)) read = true;  // all the terminal sent, ncurses's own buffer too
     if (hungUp && !read) ended_ = true;
+    const auto now = std::chrono::steady_clock::now();
+    if (read) lastInput_ = now;
+    if (idleLimit_ && keys_.empty() && now >= lastInput_ + *idleLimit_) ended_ = true;
     // From here to the poll a signal waits, and the poll lets it in; one
     // still held when the poll ends comes in at the end of the round.
     const HeldSignals held;
     if (!keys_.empty() || ended_ || endRequested()) return;
     pollfd watched[2] = {{inputFd_, POLLIN, 0}, {orReadable.value_or(-1), POLLIN, 0}};
     timespec timeout{};
-    const std::optional<std::chrono::steady_clock::duration> blink = untilBlink();
+    std::optional<std::chrono::steady_clock::duration> blink = untilBlink();
+    if (idleLimit_) {
+      const std::chrono::steady_clock::duration idle = lastInput_ + *idleLimit_ - now;
+      if (!blink || idle < *blink) blink = idle;
+    }
     if (blink) {
       const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(*blink).count();
       timeout.tv_sec = static_cast<time_t>(ns / 1000000000);
@@ -418,6 +427,11 @@ void CursesTerminal::waitForKey(std::optional<int> orReadable) {
     if (watched[1].revents != 0) return;
     hungUp = (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
   }
+}
+
+void CursesTerminal::setIdleLimit(std::chrono::seconds limit) {
+  idleLimit_ = limit;
+  lastInput_ = std::chrono::steady_clock::now();
 }
 
 void CursesTerminal::pause(std::chrono::milliseconds length) {

@@ -38,6 +38,8 @@ class CursesTerminal : public Terminal {
   void pause(std::chrono::milliseconds length) override;
   void flushKeys() override;
   void restore() override;
+  // No key for this long ends the input, as a terminal that has gone.
+  void setIdleLimit(std::chrono::seconds limit);
 
  private:
   ColourMode colourMode() const;
@@ -72,6 +74,8 @@ class CursesTerminal : public Terminal {
   bool restored_ = false;
   std::unique_ptr<TerminalDisplay> display_;
   std::chrono::steady_clock::time_point nextBlink_;
+  std::optional<std::chrono::seconds> idleLimit_;
+  std::chrono::steady_clock::time_point lastInput_;
   std::deque<KeyEvent> keys_;
   std::map<int, std::optional<KeyEvent>> keyCodes_;
   // The rest of a mouse report whose start the terminal type names a key.

@@ -22,7 +22,8 @@ enum class State { Start, Dot, DotDot, Name, Extension };
 // base path ("X:\" and the current directory, or "X:" for an absolute path).
 class Qualifier {
  public:
-  explicit Qualifier(std::string base) : out_(std::move(base)) { startComponent(); }
+  // Confined, a ".." at the root names a missing path instead of a bad name.
+  Qualifier(std::string base, bool confined) : out_(std::move(base)), confined_(confined) { startComponent(); }
 
   void take(char c) {
     if (isSeparator(c)) {
@@ -83,7 +84,10 @@ class Qualifier {
       return true;
     }
     if (state_ != State::DotDot) return false;
-    if (componentStart_ <= kRootEnd) badName();
+    if (componentStart_ <= kRootEnd) {
+      if (confined_) throw RuntimeError(err::PathNotFound);
+      badName();
+    }
     std::size_t start = componentStart_ - 1;
     while (start > kRootEnd && !isSeparator(out_[start - 1])) --start;
     out_.resize(start);
@@ -92,6 +96,7 @@ class Qualifier {
 
   static constexpr std::size_t kRootEnd = 3;  // just after "X:\"
   std::string out_;
+  bool confined_;
   std::size_t componentStart_ = 0;
   State state_ = State::Start;
   bool hasWildcard_ = false;
@@ -126,7 +131,7 @@ QualifiedName FileService::qualifyFileName(const ByteString& name,
     if (base.back() != '\\') base += '\\';
   }
   if (base.size() > kMaxQualified) badName();
-  Qualifier q(base);
+  Qualifier q(base, host_.confined());
   for (char c : rest) q.take(c);
   QualifiedName result = q.finish();
   if (defaultExtension && !result.hasExtension) {

@@ -78,6 +78,20 @@ std::vector<Sequence> xtermSequences() {
   return out;
 }
 
+// The keypad in application mode, plain and with xterm's modifiers. Their
+// bytes decide what they are, whatever terminfo names them (ka1 is keypad 7
+// on an xterm, keypad 1 on a vt100).
+std::vector<Sequence> keypadSequences() {
+  std::vector<Sequence> out;
+  for (char c : std::string_view("pqrstuvwxynojmkMXl")) {
+    for (int m = 1; m <= 8; ++m) {
+      const std::string body = (m == 1 ? std::string() : std::to_string(m)) + c;
+      out.push_back({"\033O" + body, keyOfSingleShift(body)});
+    }
+  }
+  return out;
+}
+
 // What a crash writes: leave the alternate screen, plain colours, cursor shown
 // in the terminal's own shape, keypad back to normal.
 constexpr std::string_view kCrashReset = "\033[?1049l\033[m\033[?25h\033[0 q\033[?1l\033>";
@@ -233,6 +247,14 @@ void CursesTerminal::setUpKeys() {
     define_key(seq.bytes.c_str(), next);
     keyCodes_[next++] = seq.key;
   }
+  for (const Sequence& seq : keypadSequences()) {
+    if (const int code = key_defined(seq.bytes.c_str()); code > 0) {
+      keyCodes_[code] = seq.key;  // KEY_A1, KEY_ENTER and the like
+    } else if (code == 0) {
+      define_key(seq.bytes.c_str(), next);
+      keyCodes_[next++] = seq.key;
+    }
+  }
   if (linuxConsole_ && key_defined("\033[P") == 0) define_key("\033[P", KEY_BREAK);
   // The mouse is never switched on, but a report may still come.
   if (const char* mouse = tigetstr(const_cast<char*>("kmous")); validCapability(mouse) && mouse[0] == '\033')
@@ -293,8 +315,10 @@ void CursesTerminal::readSequence(EscapeSequence sequence, std::optional<char32_
 
 void CursesTerminal::takeSequence(char32_t introducer, std::string_view body) {
   if (query_ && query_->take(introducer, body)) return;
-  if (introducer != '[') return;
-  if (std::optional<KeyEvent> key = keyOfControlSequence(body)) keys_.push_back(*key);
+  std::optional<KeyEvent> key;
+  if (introducer == '[') key = keyOfControlSequence(body);
+  if (introducer == 'O') key = keyOfSingleShift(body);
+  if (key) keys_.push_back(*key);
 }
 
 void CursesTerminal::decodeChar(wint_t ch) {
@@ -307,6 +331,11 @@ void CursesTerminal::decodeChar(wint_t ch) {
 
 void CursesTerminal::decodeKeyCode(int code) {
   std::optional<KeyEvent> key;
+  // What the bytes of a terminfo key were found to be comes first.
+  if (auto it = keyCodes_.find(code); it != keyCodes_.end()) {
+    if (it->second) keys_.push_back(*it->second);
+    return;
+  }
   switch (code) {
     case KEY_RESIZE:
       display_->release();

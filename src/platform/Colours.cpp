@@ -86,8 +86,15 @@ int cgaOfXterm(int index) {
 
 bool xtermIsCga(int index) { return index < 16 || isCga(xtermRgb(index)); }
 
+bool knownColourChoice(std::string_view chosen) {
+  for (std::string_view known : {"", "direct", "truecolor", "24bit", "256", "16", "8"})
+    if (chosen == known) return true;
+  return false;
+}
+
 ColourMode colourModeOf(const TerminalColours& terminal) {
-  if (terminal.chosen == "direct") return ColourMode::Direct;
+  if (terminal.chosen == "direct" || terminal.chosen == "truecolor" || terminal.chosen == "24bit")
+    return ColourMode::Direct;
   if (terminal.chosen == "256") return ColourMode::Xterm256;
   if (terminal.chosen == "16") return ColourMode::Sixteen;
   if (terminal.chosen == "8") return ColourMode::Eight;

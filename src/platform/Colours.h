@@ -31,8 +31,8 @@ bool xtermIsCga(int index);
 enum class ColourMode { Mono, Eight, Sixteen, Xterm256, Direct };
 
 // What is known of a terminal's colours: a mode chosen by the user
-// (GLIMMERQUILL_COLORS=direct|256|16|8), COLORTERM, and terminfo's colors
-// (0 when it has none) and RGB.
+// (GLIMMERQUILL_COLORS=direct|truecolor|24bit|256|16|8), COLORTERM, and
+// terminfo's colors (0 when it has none) and RGB.
 struct TerminalColours {
   std::string_view chosen;
   std::string_view colourTerm;
@@ -40,6 +40,10 @@ struct TerminalColours {
   bool rgb = false;
 };
 ColourMode colourModeOf(const TerminalColours& terminal);
+// Whether a user's choice names a mode (empty is no choice, so known).
+bool knownColourChoice(std::string_view chosen);
+// The values GLIMMERQUILL_COLORS takes, for a message.
+inline constexpr std::string_view kColourChoices = "direct (or truecolor, 24bit), 256, 16 or 8";
 
 // How a cell attribute is drawn in a mode: a CGA colour for each side (-1:
 // the terminal's own) and bold and reverse video. The blink bit plays no part.

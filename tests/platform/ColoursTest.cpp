@@ -35,6 +35,8 @@ TEST(Colours, TheModeOfATerminal) {
       {"another COLORTERM", {"", "yes", 256, false}, ColourMode::Xterm256},
       {"COLORTERM without colours", {"", "truecolor", 0, false}, ColourMode::Mono},
       {"chosen direct", {"direct", "", 0, false}, ColourMode::Direct},
+      {"chosen truecolor", {"truecolor", "", 8, false}, ColourMode::Direct},
+      {"chosen 24bit", {"24bit", "", 256, false}, ColourMode::Direct},
       {"chosen 256 over COLORTERM", {"256", "truecolor", 8, true}, ColourMode::Xterm256},
       {"chosen 16", {"16", "", 256, false}, ColourMode::Sixteen},
       {"chosen 8", {"8", "", 256, false}, ColourMode::Eight},
@@ -43,6 +45,22 @@ TEST(Colours, TheModeOfATerminal) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(colourModeOf(c.terminal), c.mode);
+  }
+}
+
+TEST(Colours, WhichChoicesAreKnown) {
+  struct Case {
+    const char* chosen;
+    bool known;
+  };
+  const Case cases[] = {
+      {"direct", true}, {"truecolor", true}, {"24bit", true}, {"256", true}, {"16", true},
+      {"8", true},      {"", true},          {"lots", false}, {"Direct", false}, {"88", false},
+      {"8 ", false},    {"true", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.chosen + "\"");
+    EXPECT_EQ(knownColourChoice(c.chosen), c.known);
   }
 }
 

@@ -220,7 +220,7 @@ void CursesTerminal::awaitAnswer(bool wait) {
   question_.reset();
 }
 
-// GLIMMERQUILL_COLORS=256|16|8|direct overrides what a terminal says of itself.
+// GLIMMERQUILL_COLORS=direct|truecolor|24bit|256|16|8 overrides what a terminal says of itself.
 ColourMode CursesTerminal::colourMode() const {
   const char* chosen = std::getenv("GLIMMERQUILL_COLORS");
   const char* colourTerm = std::getenv("COLORTERM");

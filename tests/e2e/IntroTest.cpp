@@ -208,31 +208,38 @@ TEST(Intro, SmallTerminalShowsANoticeUntilResized) {
   EXPECT_EQ(leaveAndQuit(s, "k"), 0);
 }
 
-// With 16 colours the ANSI index of each (red and blue bits swapped); with 8,
-// the low three bits and bold for the bright ones.
+// With 16 colours the ANSI index of each (red and blue bits swapped), and
+// so on a terminal of 8 known to take the bright codes (xterm); with 8
+// elsewhere, the low three bits and bold for the bright ones.
 TEST(Intro, ColoursOnSixteenAndEightColourTerminals) {
   struct Case {
     const char* term;
-    int yellowFg, blueBg, brownFg, greyFg, blackBg;
-    bool yellowBold;
+    int yellowFg, blueBg, brownFg, greyFg, blackBg, darkGreyFg;
+    bool brightBold;
   };
-  const Case cases[] = {{"xterm-16color", 11, 4, 3, 7, 0, false}, {"xterm", 3, 4, 3, 7, 0, true}};
+  const Case cases[] = {{"xterm-16color", 11, 4, 3, 7, 0, 8, false},
+                        {"xterm", 11, 4, 3, 7, 0, 8, false},
+                        {"ansi", 3, 4, 3, 7, 0, 0, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.term);
     TempDir dir;
     ScreenData screen(' ', 0x07);
     screen.text(2, 1, "YY", 0x1E);
     screen.text(3, 1, "GG", 0x07);
+    screen.text(4, 1, "DD", 0x08);
     dir.write("INTRO.GQL", screenImage(screen.bytes));
     PtySession s(dir.path(), 25, 80, c.term);
     ASSERT_TRUE(captionShown(s));
     EXPECT_EQ(paletteIndex(s.cell(2, 1).fg), c.yellowFg);
     EXPECT_EQ(paletteIndex(s.cell(2, 1).bg), c.blueBg);
-    EXPECT_EQ(s.cell(2, 1).bold, c.yellowBold);
+    EXPECT_EQ(s.cell(2, 1).bold, c.brightBold);
     EXPECT_EQ(paletteIndex(s.cell(19, 27).fg), c.brownFg);
     EXPECT_FALSE(s.cell(19, 27).bold);
     EXPECT_EQ(paletteIndex(s.cell(3, 1).fg), c.greyFg);
     EXPECT_EQ(paletteIndex(s.cell(3, 1).bg), c.blackBg);
+    EXPECT_EQ(paletteIndex(s.cell(4, 1).fg), c.darkGreyFg);  // dark grey on black
+    EXPECT_EQ(paletteIndex(s.cell(4, 1).bg), c.blackBg);
+    EXPECT_EQ(s.cell(4, 1).bold, c.brightBold);
     EXPECT_EQ(leaveAndQuit(s, "x"), 0);
   }
 }

@@ -229,6 +229,10 @@ ColourMode CursesTerminal::colourMode() const {
   terminal.colourTerm = colourTerm ? colourTerm : "";
   terminal.colours = has_colors() ? tigetnum(const_cast<char*>("colors")) : 0;
   terminal.rgb = tigetflag(const_cast<char*>("RGB")) > 0;
+  const char* setaf = tigetstr(const_cast<char*>("setaf"));
+  const char* eight = validCapability(setaf) ? tiparm(setaf, 8) : nullptr;
+  const char* term = std::getenv("TERM");
+  terminal.brightCodes = takesBrightCodes(term ? term : "", eight ? eight : "");
   return colourModeOf(terminal);
 }
 

@@ -244,6 +244,36 @@ TEST(Intro, ColoursOnSixteenAndEightColourTerminals) {
   }
 }
 
+// A VT100 has no SGR 22 or 27: bold and reverse end with its reset and what
+// stays is set again.
+TEST(Intro, AttributesOnAVt100EndWithTheReset) {
+  struct Cell {
+    const char* text;
+    std::uint8_t attribute;
+    bool bold, reverse;
+  };
+  const Cell cells[] = {{"BB", 0x0F, true, false}, {"NN", 0x07, false, false}, {"XX", 0x7F, true, true},
+                        {"RR", 0x70, false, true}, {"bb", 0x0F, true, false}, {"nn", 0x07, false, false}};
+  TempDir dir;
+  ScreenData screen(' ', 0x07);
+  for (int i = 0; i < 6; ++i) screen.text(2, 1 + 2 * i, cells[i].text, cells[i].attribute);
+  dir.write("INTRO.GQL", screenImage(screen.bytes));
+  PtySession s(dir.path(), 25, 80, "vt100");
+  ASSERT_TRUE(s.waitForText(2, 1, "BBNNXXRRbbnn"));
+  for (int i = 0; i < 6; ++i)
+    for (int column : {1 + 2 * i, 2 + 2 * i}) {
+      SCOPED_TRACE(std::string(cells[i].text) + " at column " + std::to_string(column));
+      EXPECT_EQ(s.cell(2, column).bold, cells[i].bold);
+      EXPECT_EQ(s.cell(2, column).reverse, cells[i].reverse);
+    }
+  const std::string& out = s.output();
+  for (const char* ending : {"\033[22", "\033[27", ";22m", ";27m", ";22;", ";27;"}) {
+    SCOPED_TRACE(ending + 1);
+    EXPECT_EQ(out.find(ending), std::string::npos);
+  }
+  EXPECT_EQ(leaveAndQuit(s, "x"), 0);
+}
+
 TEST(Intro, WorksUnderEachSupportedTerm) {
   for (const char* term : {"xterm-256color", "xterm", "screen", "tmux-256color", "linux"}) {
     SCOPED_TRACE(term);

@@ -15,6 +15,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Printable.h"
+#include "platform/Colours.h"
 #include "platform/InjectedFaults.h"
 #include "platform/Signals.h"
 #include "platform/headless/HeadlessTerminal.h"
@@ -117,6 +118,8 @@ int main(int argc, char** argv) {
     if (auto* curses = dynamic_cast<gq::platform::CursesTerminal*>(terminal.get()))
       curses->setIdleLimit(std::chrono::seconds(line.idleTimeout));
   }
+  const bool onTerminal = dynamic_cast<gq::platform::CursesTerminal*>(terminal.get()) != nullptr;
+  const char* colourChoice = std::getenv("GLIMMERQUILL_COLORS");
   const bool drawnInAscii = dynamic_cast<gq::platform::CursesTerminal*>(terminal.get()) != nullptr &&
                             std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0;
 
@@ -149,5 +152,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "glimmerquill: the locale is not UTF-8, so the pictures were drawn with ASCII look-alikes; "
                  "run with LC_ALL=C.UTF-8 for the real glyphs\n");
+  if (onTerminal && colourChoice && !gq::platform::knownColourChoice(colourChoice))
+    std::fprintf(stderr, "glimmerquill: GLIMMERQUILL_COLORS=%s was ignored; it takes %.*s\n",
+                 printable(colourChoice).c_str(), static_cast<int>(gq::platform::kColourChoices.size()),
+                 gq::platform::kColourChoices.data());
   return 0;
 }

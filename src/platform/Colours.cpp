@@ -86,16 +86,32 @@ int cgaOfXterm(int index) {
 
 bool xtermIsCga(int index) { return index < 16 || isCga(xtermRgb(index)); }
 
+bool knownColourChoice(std::string_view chosen) {
+  for (std::string_view known : {"", "direct", "truecolor", "24bit", "256", "16", "8"})
+    if (chosen == known) return true;
+  return false;
+}
+
+bool takesBrightCodes(std::string_view term, std::string_view setafOfEight) {
+  if (setafOfEight == "\033[90m") return true;
+  for (std::string_view family : {"xterm", "rxvt", "putty", "screen", "tmux", "konsole", "gnome", "vte", "alacritty"})
+    if (term.substr(0, family.size()) == family) return true;
+  return false;
+}
+
 ColourMode colourModeOf(const TerminalColours& terminal) {
-  if (terminal.chosen == "direct") return ColourMode::Direct;
+  if (terminal.chosen == "direct" || terminal.chosen == "truecolor" || terminal.chosen == "24bit")
+    return ColourMode::Direct;
   if (terminal.chosen == "256") return ColourMode::Xterm256;
   if (terminal.chosen == "16") return ColourMode::Sixteen;
-  if (terminal.chosen == "8") return ColourMode::Eight;
+  // Eight colours brighten with the bright codes where the terminal has them.
+  const ColourMode eight = terminal.brightCodes ? ColourMode::Sixteen : ColourMode::Eight;
+  if (terminal.chosen == "8") return eight;
   if (terminal.colours <= 0) return ColourMode::Mono;
   if (terminal.rgb || terminal.colourTerm == "truecolor" || terminal.colourTerm == "24bit") return ColourMode::Direct;
   if (terminal.colours >= 256) return ColourMode::Xterm256;
   if (terminal.colours >= 16) return ColourMode::Sixteen;
-  if (terminal.colours >= 8) return ColourMode::Eight;
+  if (terminal.colours >= 8) return eight;
   return ColourMode::Mono;
 }
 

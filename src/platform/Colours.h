@@ -31,15 +31,26 @@ bool xtermIsCga(int index);
 enum class ColourMode { Mono, Eight, Sixteen, Xterm256, Direct };
 
 // What is known of a terminal's colours: a mode chosen by the user
-// (GLIMMERQUILL_COLORS=direct|256|16|8), COLORTERM, and terminfo's colors
-// (0 when it has none) and RGB.
+// (GLIMMERQUILL_COLORS=direct|truecolor|24bit|256|16|8), COLORTERM, and
+// terminfo's colors (0 when it has none) and RGB.
+// brightCodes: the terminal takes SGR 90-97 and 100-107, so that 8 colours
+// need not lean on bold to brighten.
 struct TerminalColours {
   std::string_view chosen;
   std::string_view colourTerm;
   int colours = 0;
   bool rgb = false;
+  bool brightCodes = false;
 };
 ColourMode colourModeOf(const TerminalColours& terminal);
+// Whether a terminal takes the bright SGR codes: its setaf for colour 8 is
+// SGR 90, or its TERM is of a family known to (xterm, rxvt, PuTTY, screen,
+// tmux and the like).
+bool takesBrightCodes(std::string_view term, std::string_view setafOfEight);
+// Whether a user's choice names a mode (empty is no choice, so known).
+bool knownColourChoice(std::string_view chosen);
+// The values GLIMMERQUILL_COLORS takes, for a message.
+inline constexpr std::string_view kColourChoices = "direct (or truecolor, 24bit), 256, 16 or 8";
 
 // How a cell attribute is drawn in a mode: a CGA colour for each side (-1:
 // the terminal's own) and bold and reverse video. The blink bit plays no part.

@@ -101,6 +101,33 @@ TEST(CommandLine, TheDemoWhereverTheViewerStarts) {
   EXPECT_NE(s.output().find("CAVE"), std::string::npos);
 }
 
+// A colour mode the viewer does not know is named after the end, with the
+// values it takes; a known one is not.
+TEST(CommandLine, AnUnknownColourChoiceIsNamedAfterTheEnd) {
+  struct Case {
+    const char* chosen;
+    bool named;
+  };
+  const Case cases[] = {{"lots", true}, {"truecolor", false}, {"24bit", false}, {"8", false}};
+  const std::string line = "glimmerquill: GLIMMERQUILL_COLORS=lots was ignored; it takes direct (or truecolor, 24bit), 256, 16 or 8";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    TempDir dir;
+    ScreenData intro(' ', 0x07);
+    intro.text(1, 1, "PLAIN", 0x0F);
+    dir.write("INTRO.GQL", screenImage(intro.bytes));
+    PtyOptions options;
+    options.environment = {{"GLIMMERQUILL_COLORS", c.chosen}};
+    PtySession s(dir.path(), options);
+    ASSERT_TRUE(s.waitForText(1, 1, "PLAIN"));
+    ASSERT_EQ(leaveAndQuit(s, "x"), 0);
+    EXPECT_EQ(s.output().find("GLIMMERQUILL_COLORS=") != std::string::npos, c.named);
+    if (c.named) {
+      EXPECT_NE(s.output().find(line), std::string::npos);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace gq::test
 

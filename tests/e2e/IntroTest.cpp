@@ -208,33 +208,70 @@ TEST(Intro, SmallTerminalShowsANoticeUntilResized) {
   EXPECT_EQ(leaveAndQuit(s, "k"), 0);
 }
 
-// With 16 colours the ANSI index of each (red and blue bits swapped); with 8,
-// the low three bits and bold for the bright ones.
+// With 16 colours the ANSI index of each (red and blue bits swapped), and
+// so on a terminal of 8 known to take the bright codes (xterm); with 8
+// elsewhere, the low three bits and bold for the bright ones.
 TEST(Intro, ColoursOnSixteenAndEightColourTerminals) {
   struct Case {
     const char* term;
-    int yellowFg, blueBg, brownFg, greyFg, blackBg;
-    bool yellowBold;
+    int yellowFg, blueBg, brownFg, greyFg, blackBg, darkGreyFg;
+    bool brightBold;
   };
-  const Case cases[] = {{"xterm-16color", 11, 4, 3, 7, 0, false}, {"xterm", 3, 4, 3, 7, 0, true}};
+  const Case cases[] = {{"xterm-16color", 11, 4, 3, 7, 0, 8, false},
+                        {"xterm", 11, 4, 3, 7, 0, 8, false},
+                        {"ansi", 3, 4, 3, 7, 0, 0, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.term);
     TempDir dir;
     ScreenData screen(' ', 0x07);
     screen.text(2, 1, "YY", 0x1E);
     screen.text(3, 1, "GG", 0x07);
+    screen.text(4, 1, "DD", 0x08);
     dir.write("INTRO.GQL", screenImage(screen.bytes));
     PtySession s(dir.path(), 25, 80, c.term);
     ASSERT_TRUE(captionShown(s));
     EXPECT_EQ(paletteIndex(s.cell(2, 1).fg), c.yellowFg);
     EXPECT_EQ(paletteIndex(s.cell(2, 1).bg), c.blueBg);
-    EXPECT_EQ(s.cell(2, 1).bold, c.yellowBold);
+    EXPECT_EQ(s.cell(2, 1).bold, c.brightBold);
     EXPECT_EQ(paletteIndex(s.cell(19, 27).fg), c.brownFg);
     EXPECT_FALSE(s.cell(19, 27).bold);
     EXPECT_EQ(paletteIndex(s.cell(3, 1).fg), c.greyFg);
     EXPECT_EQ(paletteIndex(s.cell(3, 1).bg), c.blackBg);
+    EXPECT_EQ(paletteIndex(s.cell(4, 1).fg), c.darkGreyFg);  // dark grey on black
+    EXPECT_EQ(paletteIndex(s.cell(4, 1).bg), c.blackBg);
+    EXPECT_EQ(s.cell(4, 1).bold, c.brightBold);
     EXPECT_EQ(leaveAndQuit(s, "x"), 0);
   }
+}
+
+// A VT100 has no SGR 22 or 27: bold and reverse end with its reset and what
+// stays is set again.
+TEST(Intro, AttributesOnAVt100EndWithTheReset) {
+  struct Cell {
+    const char* text;
+    std::uint8_t attribute;
+    bool bold, reverse;
+  };
+  const Cell cells[] = {{"BB", 0x0F, true, false}, {"NN", 0x07, false, false}, {"XX", 0x7F, true, true},
+                        {"RR", 0x70, false, true}, {"bb", 0x0F, true, false}, {"nn", 0x07, false, false}};
+  TempDir dir;
+  ScreenData screen(' ', 0x07);
+  for (int i = 0; i < 6; ++i) screen.text(2, 1 + 2 * i, cells[i].text, cells[i].attribute);
+  dir.write("INTRO.GQL", screenImage(screen.bytes));
+  PtySession s(dir.path(), 25, 80, "vt100");
+  ASSERT_TRUE(s.waitForText(2, 1, "BBNNXXRRbbnn"));
+  for (int i = 0; i < 6; ++i)
+    for (int column : {1 + 2 * i, 2 + 2 * i}) {
+      SCOPED_TRACE(std::string(cells[i].text) + " at column " + std::to_string(column));
+      EXPECT_EQ(s.cell(2, column).bold, cells[i].bold);
+      EXPECT_EQ(s.cell(2, column).reverse, cells[i].reverse);
+    }
+  const std::string& out = s.output();
+  for (const char* ending : {"\033[22", "\033[27", ";22m", ";27m", ";22;", ";27;"}) {
+    SCOPED_TRACE(ending + 1);
+    EXPECT_EQ(out.find(ending), std::string::npos);
+  }
+  EXPECT_EQ(leaveAndQuit(s, "x"), 0);
 }
 
 TEST(Intro, WorksUnderEachSupportedTerm) {

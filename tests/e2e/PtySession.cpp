@@ -321,6 +321,7 @@ TerminalCell PtySession::cell(int row, int column) const {
   c.bg = raw.bg;
   c.bold = raw.attrs.bold;
   c.blink = raw.attrs.blink;
+  c.reverse = raw.attrs.reverse;
   return c;
 }
 

@@ -19,6 +19,7 @@ struct TerminalCell {
   VTermColor fg{}, bg{};
   bool bold = false;
   bool blink = false;
+  bool reverse = false;
 };
 
 // How the child's hang-up signal is set before the binary starts.

@@ -70,6 +70,37 @@ TEST(StoryReading, ThreePagesCellByCellThenBackToTheMenu) {
   EXPECT_EQ(s.waitExit(), 0);
 }
 
+// The keypad in application mode takes a page's branches as the digits do,
+// whether terminfo names the key (xterm's kc1 is ESC O q, ka1 ESC O w) or not.
+TEST(StoryReading, TheKeypadsDigitsTakeBranches) {
+  struct Case {
+    std::string keys;
+    const char* branch;
+  };
+  const Case cases[] = {
+      {"\033Or", "2"},
+      {"\033O2r", "2"},
+      {"\033Oq", "1"},
+      {"\033Ow", "7"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("ESC " + c.keys.substr(1));
+    Story story;
+    const ScreenData branchPage = storyPage(std::string("T") + c.branch, 9);
+    story.dir.write(std::string("T") + c.branch + ".GQL", screenImage(branchPage.bytes));
+    PtySession s(story.dir.path());
+    ASSERT_TRUE(captionShown(s));
+    s.send("xtrail\r");
+    ASSERT_TRUE(s.waitFor([&] { return pageShown(s, story.pages[0]); }));
+    s.send(c.keys);
+    ASSERT_TRUE(s.waitFor([&] { return pageShown(s, branchPage); }));
+    s.send("Q");
+    ASSERT_TRUE(menuShown(s));
+    s.send("q\r");
+    EXPECT_EQ(s.waitExit(), 0);
+  }
+}
+
 // The lowest descriptor number a process has not in use.
 rlim_t lowestFreeDescriptor(pid_t pid) {
   rlim_t fd = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/terminal/Capabilities.h"
 #include "platform/terminal/ColourScheme.h"
 
 namespace gq::platform {
@@ -60,6 +61,53 @@ TEST(ColourScheme, OneSgrNamingOnlyWhatDiffers) {
     EXPECT_EQ(scheme.changeLength(c.from, c.to), c.sgr.size());
     char written[ColourScheme::kLongestChange];
     EXPECT_EQ(std::string(written, scheme.write(c.from, c.to, written)), c.sgr);
+  }
+}
+
+// A terminal that cannot end bold or reverse alone: they end with its reset
+// and what stays is set again; a change that ends neither needs no reset.
+TEST(ColourScheme, EndedByTheResetWhereNothingEndsAlone) {
+  struct Case {
+    const char* name;
+    ColourMode mode;
+    Pen from, to;
+    std::string sgr;
+  };
+  const std::string reset = "\033[m\017";
+  const Pen none{};
+  const Case cases[] = {
+      {"bold off", ColourMode::Mono, {-1, -1, true, false}, none, reset},
+      {"reverse off", ColourMode::Mono, {-1, -1, false, true}, none, reset},
+      {"bold off, reverse stays", ColourMode::Mono, {-1, -1, true, true}, {-1, -1, false, true}, reset + "\033[7m"},
+      {"reverse off, bold stays", ColourMode::Mono, {-1, -1, true, true}, {-1, -1, true, false}, reset + "\033[1m"},
+      {"bold and reverse swapped", ColourMode::Mono, {-1, -1, true, false}, {-1, -1, false, true}, reset + "\033[7m"},
+      {"bold on", ColourMode::Mono, none, {-1, -1, true, false}, "\033[1m"},
+      {"reverse added to bold", ColourMode::Mono, {-1, -1, true, false}, {-1, -1, true, true}, "\033[7m"},
+      {"eight: bold off keeps the colours", ColourMode::Eight, {4, 1, true}, {4, 1}, reset + "\033[31;44m"},
+      {"eight: colours alone", ColourMode::Eight, {4, 1}, {2, 1}, "\033[32m"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ColourScheme scheme(c.mode, reset);
+    EXPECT_EQ(std::string(scheme.sequence(c.from, c.to)), c.sgr);
+    EXPECT_EQ(scheme.changeLength(c.from, c.to), c.sgr.size());
+    char written[ColourScheme::kLongestChange];
+    EXPECT_EQ(std::string(written, scheme.write(c.from, c.to, written)), c.sgr);
+  }
+}
+
+TEST(ColourScheme, WhichRmsoEndsStandoutAlone) {
+  struct Case {
+    const char* rmso;
+    bool alone;
+  };
+  const Case cases[] = {
+      {"\033[27m", true}, {"\033[23m", true}, {"\033[m", false}, {"\033[0m", false}, {"\033[m\017", false},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rmso + (*c.rmso ? 1 : 0));
+    EXPECT_EQ(endsStandoutAlone(c.rmso), c.alone);
   }
 }
 

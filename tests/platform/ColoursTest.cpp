@@ -35,14 +35,78 @@ TEST(Colours, TheModeOfATerminal) {
       {"another COLORTERM", {"", "yes", 256, false}, ColourMode::Xterm256},
       {"COLORTERM without colours", {"", "truecolor", 0, false}, ColourMode::Mono},
       {"chosen direct", {"direct", "", 0, false}, ColourMode::Direct},
+      {"chosen truecolor", {"truecolor", "", 8, false}, ColourMode::Direct},
+      {"chosen 24bit", {"24bit", "", 256, false}, ColourMode::Direct},
       {"chosen 256 over COLORTERM", {"256", "truecolor", 8, true}, ColourMode::Xterm256},
       {"chosen 16", {"16", "", 256, false}, ColourMode::Sixteen},
       {"chosen 8", {"8", "", 256, false}, ColourMode::Eight},
       {"an unknown choice", {"lots", "", 16, false}, ColourMode::Sixteen},
+      {"8 colours with the bright codes", {"", "", 8, false, true}, ColourMode::Sixteen},
+      {"chosen 8 with the bright codes", {"8", "", 256, false, true}, ColourMode::Sixteen},
+      {"no colours, bright codes or not", {"", "", 0, false, true}, ColourMode::Mono},
+      {"256 colours with the bright codes", {"", "", 256, false, true}, ColourMode::Xterm256},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(colourModeOf(c.terminal), c.mode);
+  }
+}
+
+TEST(Colours, WhichChoicesAreKnown) {
+  struct Case {
+    const char* chosen;
+    bool known;
+  };
+  const Case cases[] = {
+      {"direct", true}, {"truecolor", true}, {"24bit", true}, {"256", true}, {"16", true},
+      {"8", true},      {"", true},          {"lots", false}, {"Direct", false}, {"88", false},
+      {"8 ", false},    {"true", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.chosen + "\"");
+    EXPECT_EQ(knownColourChoice(c.chosen), c.known);
+  }
+}
+
+TEST(Colours, WhichTerminalsTakeTheBrightCodes) {
+  struct Case {
+    const char* term;
+    const char* setafOfEight;
+    bool bright;
+  };
+  const Case cases[] = {
+      {"xterm", "\033[38m", true},        {"xterm-color", "\033[38m", true}, {"rxvt", "\033[38m", true},
+      {"putty", "\033[38m", true},        {"screen", "\033[38m", true},      {"tmux", "\033[38m", true},
+      {"linux", "\033[38m", false},       {"ansi", "\033[38m", false},       {"vt100", "", false},
+      {"", "", false},                    {"mine", "\033[90m", true},        {"mine", "\033[38;5;8m", false},
+      {"axterm", "\033[38m", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.term) + " " + (c.setafOfEight + (*c.setafOfEight ? 1 : 0)));
+    EXPECT_EQ(takesBrightCodes(c.term, c.setafOfEight), c.bright);
+  }
+}
+
+// What the cells of each colour look like in each mode: the bright
+// foregrounds are bold in 8 colours alone.
+TEST(Colours, LookOfEachColourInEachMode) {
+  struct Case {
+    ColourMode mode;
+    std::uint8_t attribute;
+    int fg, bg;
+    bool bold;
+  };
+  const Case cases[] = {
+      {ColourMode::Eight, 0x08, 0, 0, true},     {ColourMode::Sixteen, 0x08, 8, 0, false},
+      {ColourMode::Eight, 0x1E, 6, 1, true},     {ColourMode::Sixteen, 0x1E, 14, 1, false},
+      {ColourMode::Eight, 0x07, 7, 0, false},    {ColourMode::Xterm256, 0x08, 8, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.mode)) + " " + std::to_string(c.attribute));
+    const AttributeLook look = lookOf(c.mode, c.attribute);
+    EXPECT_EQ(look.fg, c.fg);
+    EXPECT_EQ(look.bg, c.bg);
+    EXPECT_EQ(look.bold, c.bold);
   }
 }
 
@@ -59,6 +123,10 @@ TEST(Colours, SgrOfEachColourInEachMode) {
       {ColourMode::Sixteen, 12, "91", "101"},
       {ColourMode::Eight, 12, "31", "41"},
       {ColourMode::Eight, 6, "33", "43"},
+      {ColourMode::Eight, 8, "30", "40"},
+      {ColourMode::Sixteen, 8, "90", "100"},
+      {ColourMode::Sixteen, 15, "97", "107"},
+      {ColourMode::Sixteen, 7, "37", "47"},
       {ColourMode::Mono, 14, "", ""},
   };
   for (const Case& c : cases) {

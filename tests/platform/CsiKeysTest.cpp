@@ -272,5 +272,51 @@ TEST(CsiKeys, SequencesThatAreNoKey) {
   for (const Case& c : cases) check(c);
 }
 
+void checkSingleShift(const Case& c) {
+  SCOPED_TRACE(std::string(c.what) + ": SS3 " + c.body);
+  EXPECT_EQ(shown(keyOfSingleShift(c.body)), shown(c.expected));
+}
+
+// The keypad in application mode and the SS3 forms of the cursor keys and F1..F4.
+TEST(CsiKeys, SingleShiftKeys) {
+  const Case cases[] = {
+      {"p", ch('0'), "keypad 0"},
+      {"q", ch('1'), "keypad 1"},
+      {"r", ch('2'), "keypad 2"},
+      {"s", ch('3'), "keypad 3"},
+      {"t", ch('4'), "keypad 4"},
+      {"u", ch('5'), "keypad 5"},
+      {"v", ch('6'), "keypad 6"},
+      {"w", ch('7'), "keypad 7"},
+      {"x", ch('8'), "keypad 8"},
+      {"y", ch('9'), "keypad 9"},
+      {"n", ch('.'), "keypad ."},
+      {"M", ch(13), "keypad Enter"},
+      {"k", ch('+'), "keypad +"},
+      {"m", ch('-'), "keypad -"},
+      {"j", ch('*'), "keypad *"},
+      {"o", ch('/'), "keypad /"},
+      {"X", ch('='), "keypad ="},
+      {"l", ch(','), "keypad ,"},
+      {"2q", ch('1'), "Shift+keypad 1"},
+      {"2k", ch('+'), "Shift+keypad +"},
+      {"1;2u", ch('5'), "Shift+keypad 5, after a 1"},
+      {"5q", kNothing, "Ctrl+keypad 1"},
+      {"3y", kNothing, "Alt+keypad 9"},
+      {"5M", ch(10), "Ctrl+keypad Enter"},
+      {"9q", kNothing, "Super+keypad 1"},
+      {"A", ext(Up), "Up"},
+      {"5D", ext(CtrlLeft), "Ctrl+Left"},
+      {"1;5C", ext(CtrlRight), "Ctrl+Right, after a 1"},
+      {"P", ext(F1), "F1"},
+      {"2S", ext(ShiftF1 + 3), "Shift+F4"},
+      {"E", kNothing, "the keypad's middle key"},
+      {"2;5q", kNothing, "a first field past 1"},
+      {"1;2;3q", kNothing, "too many fields"},
+      {"", kNothing, "nothing at all"},
+  };
+  for (const Case& c : cases) checkSingleShift(c);
+}
+
 }  // namespace
 }  // namespace gq::platform

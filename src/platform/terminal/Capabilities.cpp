@@ -16,6 +16,13 @@ bool flagCapability(const char* name) { return tigetflag(const_cast<char*>(name)
 
 }  // namespace
 
+bool endsStandoutAlone(std::string_view rmso) {
+  if (rmso.empty()) return false;
+  for (std::string_view reset : {"\033[m", "\033[0m"})
+    if (rmso.substr(0, reset.size()) == reset) return false;
+  return true;
+}
+
 Capabilities readTerminfo() {
   Capabilities caps;
   caps.cursorAddress = stringCapability("cup");
@@ -28,6 +35,7 @@ Capabilities readTerminfo() {
   caps.hideCursor = withoutPadding(stringCapability("civis"));
   caps.showCursor = withoutPadding(stringCapability("cnorm"));
   caps.resetAttributes = withoutPadding(stringCapability("sgr0"));
+  caps.endsAttributesAlone = endsStandoutAlone(withoutPadding(stringCapability("rmso")));
   caps.autoMargins = flagCapability("am");
   caps.lateWrap = flagCapability("xenl");
   caps.backColourErase = flagCapability("bce");

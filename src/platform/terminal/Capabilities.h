@@ -17,10 +17,16 @@ struct Capabilities {
   std::string hideCursor;       // civis
   std::string showCursor;       // cnorm
   std::string resetAttributes;  // sgr0
+  // Bold and reverse can be ended alone (SGR 22, 27): rmso ends standout by
+  // itself, not with a reset of everything as a VT100's does.
+  bool endsAttributesAlone = true;
   bool autoMargins = false;     // am: writing the last column moves to the next row
   bool lateWrap = false;        // xenl: ... only when the next glyph comes
   bool backColourErase = false; // bce: erasing paints the current background
 };
+
+// Whether an rmso (without padding) ends standout alone; none does not.
+bool endsStandoutAlone(std::string_view rmso);
 
 // The capabilities of the terminal ncurses has set up.
 Capabilities readTerminfo();

@@ -20,7 +20,8 @@ void forEachParameter(const Pen& from, const Pen& to, const std::array<std::stri
 
 }  // namespace
 
-ColourScheme::ColourScheme(ColourMode mode) : mode_(mode) {
+ColourScheme::ColourScheme(ColourMode mode, std::string_view reset)
+    : mode_(mode), reset_(reset.size() <= kLongestReset ? reset : "\033[m") {
   for (int c = 0; c < 16; ++c) {
     fg_[static_cast<std::size_t>(c)] = sgrForeground(mode, c);
     bg_[static_cast<std::size_t>(c)] = sgrBackground(mode, c);
@@ -71,6 +72,10 @@ std::string ColourScheme::compose(Pen from, Pen to) const {
 std::size_t ColourScheme::composeInto(Pen from, Pen to, char* out) const {
   if (from == to) return 0;
   std::size_t length = 0;
+  if (!reset_.empty() && ((from.bold && !to.bold) || (from.reverse && !to.reverse))) {
+    std::memcpy(out, reset_.data(), reset_.size());
+    return reset_.size() + composeInto(Pen{}, to, out + reset_.size());
+  }
   char separator = '[';
   out[length++] = '\033';
   forEachParameter(from, to, fg_, bg_, [&](std::string_view p) {

@@ -14,7 +14,10 @@ namespace gq::platform {
 // once for a mode.
 class ColourScheme {
  public:
-  explicit ColourScheme(ColourMode mode);
+  // With a reset (sgr0), bold and reverse are ended by it and what stays is
+  // set again, for a terminal that cannot end them alone (a VT100 has no
+  // SGR 22 or 27).
+  explicit ColourScheme(ColourMode mode, std::string_view reset = {});
 
   ColourMode mode() const { return mode_; }
   // The pen of a cell attribute (the blink bit plays no part).
@@ -26,6 +29,7 @@ class ColourScheme {
   std::size_t changeLength(Pen from, Pen to) const { return sequence(from, to).size(); }
   // Writes the sequence at `at`, which has room for kLongestChange; its length.
   static constexpr std::size_t kLongestChange = 64;
+  static constexpr std::size_t kLongestReset = 16;  // a longer reset is sent as SGR 0
   std::size_t write(Pen from, Pen to, char* at) const {
     if (const Change* c = colourChange(from, to)) {
       const char* bytes = pool_.data() + c->offset;
@@ -57,6 +61,7 @@ class ColourScheme {
   std::size_t composeInto(Pen from, Pen to, char* out) const;
 
   ColourMode mode_;
+  std::string reset_;
   // SGR parameters of each colour number, as foreground and as background.
   std::array<std::string, 16> fg_, bg_;
   std::array<std::array<Change, kColours + 1>, kColours + 1> colourChanges_;

@@ -147,6 +147,9 @@ std::optional<KeyEvent> letterKey(char final, Modifiers m) {
 
 constexpr unsigned kModifyOtherKeys = 27;
 
+// The keypad's final bytes after SS3, in the order of kKeypadCharacters.
+constexpr std::string_view kKeypadFinals = "pqrstuvwxynojmkMXl";
+
 }  // namespace
 
 std::optional<KeyEvent> keyOfControlSequence(std::string_view body) {
@@ -166,6 +169,21 @@ std::optional<KeyEvent> keyOfControlSequence(std::string_view body) {
     return tildeKey(first[0], *modifier);
   }
   if (first[0] > 1) return std::nullopt;  // a report, as of the cursor's place
+  return letterKey(final, *modifier);
+}
+
+std::optional<KeyEvent> keyOfSingleShift(std::string_view body) {
+  if (body.empty()) return std::nullopt;
+  const char final = body.back();
+  const std::optional<Fields> fields = fieldsOf(body.substr(0, body.size() - 1));
+  if (!fields || (*fields)[2][0] != 0) return std::nullopt;
+  // `O 5 q` gives the modifier alone, `O 1 ; 5 q` after a 1.
+  const bool two = (*fields)[1][0] != 0;
+  if (two && (*fields)[0][0] > 1) return std::nullopt;
+  const std::optional<Modifiers> modifier = pcModifiers((*fields)[two ? 1 : 0][0]);
+  if (!modifier) return std::nullopt;
+  if (const std::size_t at = kKeypadFinals.find(final); at != std::string_view::npos)
+    return keyOfCode({static_cast<unsigned>(kKeypadFirst + at)}, *modifier);
   return letterKey(final, *modifier);
 }
 

@@ -14,4 +14,10 @@ namespace gq::platform {
 // not report, a key release, and a sequence that is no key at all.
 std::optional<KeyEvent> keyOfControlSequence(std::string_view body);
 
+// The PC form of a key a terminal reports after SS3 (ESC O): the keypad in
+// application mode (`p`..`y` the digits, `n` `.`, `M` Enter, `k` `m` `j` `o`
+// + - * /, `X` =, `l` ,), the cursor keys and F1..F4, each with xterm's
+// modifier before the final byte (`2q`, `1;5A`) or none.
+std::optional<KeyEvent> keyOfSingleShift(std::string_view body);
+
 }  // namespace gq::platform

@@ -79,6 +79,20 @@ std::vector<Sequence> xtermSequences() {
   return out;
 }
 
+// The keypad in application mode, plain and with xterm's modifiers. Their
+// bytes decide what they are, whatever terminfo names them (ka1 is keypad 7
+// on an xterm, keypad 1 on a vt100).
+std::vector<Sequence> keypadSequences() {
+  std::vector<Sequence> out;
+  for (char c : std::string_view("pqrstuvwxynojmkMXl")) {
+    for (int m = 1; m <= 8; ++m) {
+      const std::string body = (m == 1 ? std::string() : std::to_string(m)) + c;
+      out.push_back({"\033O" + body, keyOfSingleShift(body)});
+    }
+  }
+  return out;
+}
+
 // What a crash writes: leave the alternate screen, plain colours, cursor shown
 // in the terminal's own shape, keypad back to normal.
 constexpr std::string_view kCrashReset = "\033[?1049l\033[m\033[?25h\033[0 q\033[?1l\033>";
@@ -207,7 +221,7 @@ void CursesTerminal::awaitAnswer(bool wait) {
   question_.reset();
 }
 
-// GLIMMERQUILL_COLORS=256|16|8|direct overrides what a terminal says of itself.
+// GLIMMERQUILL_COLORS=direct|truecolor|24bit|256|16|8 overrides what a terminal says of itself.
 ColourMode CursesTerminal::colourMode() const {
   const char* chosen = std::getenv("GLIMMERQUILL_COLORS");
   const char* colourTerm = std::getenv("COLORTERM");
@@ -216,6 +230,10 @@ ColourMode CursesTerminal::colourMode() const {
   terminal.colourTerm = colourTerm ? colourTerm : "";
   terminal.colours = has_colors() ? tigetnum(const_cast<char*>("colors")) : 0;
   terminal.rgb = tigetflag(const_cast<char*>("RGB")) > 0;
+  const char* setaf = tigetstr(const_cast<char*>("setaf"));
+  const char* eight = validCapability(setaf) ? tiparm(setaf, 8) : nullptr;
+  const char* term = std::getenv("TERM");
+  terminal.brightCodes = takesBrightCodes(term ? term : "", eight ? eight : "");
   return colourModeOf(terminal);
 }
 
@@ -233,6 +251,14 @@ void CursesTerminal::setUpKeys() {
     if (key_defined(seq.bytes.c_str()) != 0) continue;  // the terminal's own meaning holds
     define_key(seq.bytes.c_str(), next);
     keyCodes_[next++] = seq.key;
+  }
+  for (const Sequence& seq : keypadSequences()) {
+    if (const int code = key_defined(seq.bytes.c_str()); code > 0) {
+      keyCodes_[code] = seq.key;  // KEY_A1, KEY_ENTER and the like
+    } else if (code == 0) {
+      define_key(seq.bytes.c_str(), next);
+      keyCodes_[next++] = seq.key;
+    }
   }
   if (linuxConsole_ && key_defined("\033[P") == 0) define_key("\033[P", KEY_BREAK);
   // The mouse is never switched on, but a report may still come.
@@ -294,8 +320,10 @@ void CursesTerminal::readSequence(EscapeSequence sequence, std::optional<char32_
 
 void CursesTerminal::takeSequence(char32_t introducer, std::string_view body) {
   if (query_ && query_->take(introducer, body)) return;
-  if (introducer != '[') return;
-  if (std::optional<KeyEvent> key = keyOfControlSequence(body)) keys_.push_back(*key);
+  std::optional<KeyEvent> key;
+  if (introducer == '[') key = keyOfControlSequence(body);
+  if (introducer == 'O') key = keyOfSingleShift(body);
+  if (key) keys_.push_back(*key);
 }
 
 void CursesTerminal::decodeChar(wint_t ch) {
@@ -308,6 +336,11 @@ void CursesTerminal::decodeChar(wint_t ch) {
 
 void CursesTerminal::decodeKeyCode(int code) {
   std::optional<KeyEvent> key;
+  // What the bytes of a terminfo key were found to be comes first.
+  if (auto it = keyCodes_.find(code); it != keyCodes_.end()) {
+    if (it->second) keys_.push_back(*it->second);
+    return;
+  }
   switch (code) {
     case KEY_RESIZE:
       display_->release();

@@ -33,7 +33,7 @@ void writeAll(int fd, std::string_view bytes) {
 TerminalDisplay::TerminalDisplay(int fd, Capabilities caps, ColourMode colours, bool utf8, bool linuxConsole)
     : fd_(fd),
       caps_(std::move(caps)),
-      scheme_(colours),
+      scheme_(colours, caps_.endsAttributesAlone ? std::string_view() : std::string_view(caps_.resetAttributes)),
       glyphs_(utf8),
       writer_(caps_, scheme_, glyphs_),
       linuxConsole_(linuxConsole) {

@@ -10,28 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "GeneratedStory.h"
 #include "support/ScreenData.h"
 #include "support/TempDir.h"
 
 namespace {
 
-// A story of n pages: each page leads by 1 to 9 to the next ones, breadth first.
-void writeStory(const gq::test::TempDir& dir, int n) {
-  dir.write("GROWN.\xFF", "G\r\n.GQL\r\n");
-  std::vector<std::string> keys{"G"};
-  for (std::size_t at = 0; keys.size() < static_cast<std::size_t>(n); ++at)
-    for (char digit = '1'; digit <= '9' && keys.size() < static_cast<std::size_t>(n); ++digit)
-      keys.push_back(keys[at] + digit);
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    gq::test::ScreenData page(' ', 0x17);
-    page.text(2, 3, "Page " + keys[i], 0x1E);
-    for (int row = 4; row <= 20; ++row)
-      for (int column = 1; column <= 80; ++column)
-        page.put(row, column, static_cast<std::uint8_t>(0xB0 + (row * column + i) % 3),
-                 static_cast<std::uint8_t>(((row + column + i) % 7 + 1) << 4 | 0x0F));
-    dir.write(keys[i] + ".GQL", gq::test::screenImage(page.bytes));
-  }
-}
 
 struct Run {
   int status = -1;
@@ -65,7 +49,7 @@ Run runGql(const std::vector<std::string>& arguments, const std::string& directo
 // Arguments: pages, scale, GIF (1) or PNG (0).
 void BM_SheetPeakMemory(benchmark::State& state) {
   gq::test::TempDir dir;
-  writeStory(dir, static_cast<int>(state.range(0)));
+  gq::bench::writeGeneratedStory(dir, static_cast<int>(state.range(0)));
   const std::string out = state.range(2) ? "sheet.gif" : "sheet.png";
   long peak = 0;
   for (auto _ : state) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/RunBinary.h"
+#include "GeneratedStory.h"
 #include "support/ScreenData.h"
 #include "support/TempDir.h"
 
@@ -14,24 +15,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A story of n pages: each page leads by 1 to 9 to the next ones, breadth first.
+// The generated story, and the intro a folder needs.
 void writeStory(const gq::test::TempDir& dir, int n) {
   dir.write("INTRO.GQL", gq::test::screenImage(gq::test::ScreenData('*', 0x1E).bytes));
-  dir.write("GROWN.\xFF", "G\r\n.GQL\r\n");
-  std::vector<std::string> keys{"G"};
-  for (std::size_t at = 0; keys.size() < static_cast<std::size_t>(n); ++at)
-    for (char digit = '1'; digit <= '9' && keys.size() < static_cast<std::size_t>(n); ++digit)
-      keys.push_back(keys[at] + digit);
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    gq::test::ScreenData page(' ', 0x17);
-    page.text(2, 3, "Page " + keys[i], 0x1E);
-    for (int row = 4; row <= 20; ++row)  // a picture that differs from page to page
-      for (int column = 1; column <= 80; ++column)
-        page.put(row, column, static_cast<std::uint8_t>(0xB0 + (row * column + i) % 3),
-                 static_cast<std::uint8_t>(((row + column + i) % 7 + 1) << 4 | 0x0F));
-    page.text(22, 3, "1-9  choose your way", 0x1F);
-    dir.write(keys[i] + ".GQL", gq::test::screenImage(page.bytes));
-  }
+  gq::bench::writeGeneratedStory(dir, n);
 }
 
 struct SiteBytes {

@@ -1,9 +1,12 @@
 #include "platform/raster/FontFiles.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/raster/OutlineFont.h"
 #include "platform/raster/PsfFont.h"
@@ -25,6 +28,17 @@ bool looksLikePsf(const std::filesystem::path& file) {
 }
 
 }  // namespace
+
+int openFontFile(const std::string& name) {
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) throw FontError("cannot open the font " + name + ": " + std::strerror(errno));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw FontError("the font " + name + " is not a regular file");
+  }
+  return fd;
+}
 
 Font loadFont(const std::filesystem::path& file, std::optional<int> pixelHeight) {
   if (!looksLikePsf(file)) {

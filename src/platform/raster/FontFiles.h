@@ -20,6 +20,10 @@ inline constexpr const char* kConsoleFontPath = "/usr/share/consolefonts/default
 // `pixelHeight` is refused, as is a FreeType font without one.
 Font loadFont(const std::filesystem::path& file, std::optional<int> pixelHeight = std::nullopt);
 
+// A font file opened for reading: a regular file only (never a FIFO or a
+// device), opened without waiting; FontError saying why not.
+int openFontFile(const std::string& name);
+
 // The default font's file for cells `cellWidth` wide, and, when it is the
 // console font because fonts-pc is missing, one line that says so.
 struct DefaultFontFile {

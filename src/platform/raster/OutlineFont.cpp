@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/Glyphs.h"
+#include "platform/raster/FontFiles.h"
 
 namespace gq::platform {
 namespace {
@@ -38,13 +39,9 @@ constexpr std::size_t kLargestFont = 32 << 20;
 
 // The whole file, which must be a regular one, opened without waiting.
 std::vector<FT_Byte> readFontFile(const std::string& name) {
-  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) throw FontError("cannot open the font " + name + ": " + std::strerror(errno));
+  const int fd = openFontFile(name);
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    throw FontError("the font " + name + " is not a regular file");
-  }
+  ::fstat(fd, &st);
   if (static_cast<std::size_t>(st.st_size) > kLargestFont) {
     ::close(fd);
     throw FontError(name + " is too large for a font");

@@ -15,6 +15,7 @@
 
 #include "platform/Glyphs.h"
 #include "platform/Utf8.h"
+#include "platform/raster/FontFiles.h"
 
 namespace gq::platform {
 namespace {
@@ -109,14 +110,7 @@ Font parsePsfFont(std::span<const std::uint8_t> bytes, const std::string& name) 
 
 Font loadPsfFont(const std::filesystem::path& file) {
   const std::string name = file.string();
-  // Never a FIFO or a device: a font is a regular file, opened without waiting.
-  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) throw FontError("cannot open the font " + name + ": " + std::strerror(errno));
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    throw FontError("the font " + name + " is not a regular file");
-  }
+  const int fd = openFontFile(name);
   gzFile in = gzdopen(fd, "rb");
   if (!in) {
     ::close(fd);

@@ -14,13 +14,7 @@ namespace gq::platform {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using test::fileBytes;
 
 std::size_t entries(const fs::path& folder) {
   return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
@@ -40,18 +34,18 @@ TEST(ReplacedFile, TheTargetIsUntouchedUntilCommitAndNothingStaysWithout) {
     ReplacedFile file(target);
     file.write("new bytes");
     EXPECT_EQ(file.temporary().parent_path(), target.parent_path());
-    EXPECT_EQ(slurp(file.temporary()), "new bytes");
-    EXPECT_EQ(slurp(target), "old");
+    EXPECT_EQ(fileBytes(file.temporary()), "new bytes");
+    EXPECT_EQ(fileBytes(target), "old");
     EXPECT_EQ(sizeSignalHandler(), SIG_IGN);
   }
-  EXPECT_EQ(slurp(target), "old");
+  EXPECT_EQ(fileBytes(target), "old");
   EXPECT_EQ(entries(dir.path()), 1u);
   EXPECT_EQ(sizeSignalHandler(), before);
 
   ReplacedFile file(target);
   file.write("new bytes");
   file.commit();
-  EXPECT_EQ(slurp(target), "new bytes");
+  EXPECT_EQ(fileBytes(target), "new bytes");
   EXPECT_EQ(entries(dir.path()), 1u);
   EXPECT_EQ(sizeSignalHandler(), before);
 }
@@ -66,8 +60,8 @@ TEST(ReplacedFile, NothingIsWrittenThroughALink) {
     fs::create_symlink(outside, dir.path() / (".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(i)));
   replaceFile(target, "picture");
   EXPECT_FALSE(fs::is_symlink(target));
-  EXPECT_EQ(slurp(target), "picture");
-  EXPECT_EQ(slurp(outside), "keep");
+  EXPECT_EQ(fileBytes(target), "picture");
+  EXPECT_EQ(fileBytes(outside), "keep");
   EXPECT_EQ(entries(dir.path()), 101u);
 }
 

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "runtime/files/ImageFormat.h"
@@ -49,6 +50,13 @@ std::vector<std::uint8_t> filledScreen(std::uint8_t ch, std::uint8_t attr) {
     data.push_back(attr);
   }
   return data;
+}
+
+std::string fileBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
 }
 
 }  // namespace gq::test

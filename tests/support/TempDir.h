@@ -30,6 +30,9 @@ std::string screenImage(const std::vector<std::uint8_t>& data, std::uint16_t len
                         std::uint16_t offset = 0);
 std::string screenImage(const std::vector<std::uint8_t>& data);
 
+// A file's whole content; empty when it cannot be read.
+std::string fileBytes(const std::filesystem::path& file);
+
 // Full-screen data where every cell is the same character and attribute.
 std::vector<std::uint8_t> filledScreen(std::uint8_t ch, std::uint8_t attr);
 

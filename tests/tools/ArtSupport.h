@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,5 +37,16 @@ inline ::testing::AssertionResult noted(const gql::Notes& notes, std::string_vie
 }
 
 inline std::string repeated(char c, std::size_t n) { return std::string(n, c); }
+
+// A drawing against the screen written out by hand (on blanks in 07h): the
+// same cells, and each of `wanted` among its notes.
+inline void expectDrawn(gql::Canvas& canvas, gql::Notes& notes, const std::function<void(ScreenData&)>& expected,
+                        const std::vector<std::string>& wanted) {
+  const gql::PageCells page = canvas.page(0, notes);
+  ScreenData screen;
+  expected(screen);
+  EXPECT_TRUE(sameCells(page, screen));
+  for (const std::string& n : wanted) EXPECT_TRUE(noted(notes, n));
+}
 
 }  // namespace gq::test

@@ -45,11 +45,7 @@ void run(Draw draw, const std::vector<Case>& cases) {
     gql::Canvas canvas;
     gql::Notes notes;
     draw(c.file, canvas, notes);
-    const gql::PageCells page = canvas.page(0, notes);
-    ScreenData expected;
-    c.expected(expected);
-    EXPECT_TRUE(sameCells(page, expected));
-    for (const std::string& n : c.notes) EXPECT_TRUE(noted(notes, n));
+    expectDrawn(canvas, notes, c.expected, c.notes);
     EXPECT_EQ(notes.lines.size(), c.notes.size());
   }
 }

@@ -39,13 +39,6 @@ void PrintTo(const FileState& state, std::ostream* out) {
        << static_cast<unsigned>(state.mode) << std::dec;
 }
 
-std::string slurp(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 // Every entry below a folder: files with their bytes and mode, and the rest
 // (folders, FIFOs, links) by kind alone.
 Tree tree(const fs::path& root) {
@@ -54,7 +47,7 @@ Tree tree(const fs::path& root) {
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
     const std::string name = entry.path().lexically_relative(root).string();
     const fs::file_status status = fs::symlink_status(entry.path());
-    if (fs::is_regular_file(status)) files[name] = {slurp(entry.path()), status.permissions()};
+    if (fs::is_regular_file(status)) files[name] = {fileBytes(entry.path()), status.permissions()};
     else files[name] = {fs::is_directory(status) ? "folder" : fs::is_symlink(status) ? "link" : "other",
                         status.permissions(), false};
   }
@@ -271,7 +264,7 @@ TEST_F(SafeWrite, RunningOutOfMemoryIsAMessageNotAnAbort) {
   const Result r = runLimited({"make", "huge.txt", "out/P.GQL"}, dir.path(), kAddressSpace, RLIMIT_AS);
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(r.err, "gql make: out of memory\n");
-  EXPECT_EQ(slurp(dir.path() / "out/P.GQL"), "old page");
+  EXPECT_EQ(fileBytes(dir.path() / "out/P.GQL"), "old page");
 }
 
 TEST_F(SafeWrite, AnOutputThatIsNoFileIsRefusedBeforeAnythingIsWritten) {
@@ -355,7 +348,7 @@ TEST_F(SafeWrite, ANewFileHasTheUmasksModeAndAReplacedOneKeepsItsOwn) {
     const Result r = runGql(c.arguments, dir.path());
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(fs::status(out / c.file).permissions(), c.mode);
-    EXPECT_NE(slurp(out / c.file), "old");
+    EXPECT_NE(fileBytes(out / c.file), "old");
   }
   EXPECT_EQ(tree(out).size(), 4u);  // no temporary left
 }

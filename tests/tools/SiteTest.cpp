@@ -18,18 +18,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 // Every file of a folder by its path inside it, with its bytes.
 std::map<std::string, std::string> tree(const fs::path& root) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(root))
-    if (entry.is_regular_file()) files[fs::relative(entry.path(), root).string()] = slurp(entry.path());
+    if (entry.is_regular_file()) files[fs::relative(entry.path(), root).string()] = fileBytes(entry.path());
   return files;
 }
 
@@ -84,7 +77,7 @@ class Site : public ::testing::Test {
     arguments.insert(arguments.end(), extra.begin(), extra.end());
     return runGql(arguments, dir.path());
   }
-  std::string page(const std::string& path) { return slurp(dir.path() / "site" / path); }
+  std::string page(const std::string& path) { return fileBytes(dir.path() / "site" / path); }
 
   TempDir dir;
 };
@@ -116,12 +109,12 @@ TEST_F(Site, APictureIsWhatGqlExportDrawsAndBlinkingOnesAnimate) {
   ASSERT_EQ(site().status, 0);
   ASSERT_EQ(runGql({"export", "A1.GQL", "a1.png"}, dir.path()).status, 0);
   ASSERT_EQ(runGql({"export", "A2.GQL", "a2.gif"}, dir.path()).status, 0);
-  EXPECT_EQ(page("adv/a1.png"), slurp(dir.path() / "a1.png"));
-  EXPECT_EQ(page("adv/a2.gif"), slurp(dir.path() / "a2.gif"));
+  EXPECT_EQ(page("adv/a1.png"), fileBytes(dir.path() / "a1.png"));
+  EXPECT_EQ(page("adv/a2.gif"), fileBytes(dir.path() / "a2.gif"));
   EXPECT_FALSE(fs::exists(dir.path() / "site/adv/a2.png"));
   // For a reader who asks for no motion, one phase.
   ASSERT_EQ(runGql({"export", "A2.GQL", "a2.png"}, dir.path()).status, 0);
-  EXPECT_EQ(page("adv/a2-still.png"), slurp(dir.path() / "a2.png"));
+  EXPECT_EQ(page("adv/a2-still.png"), fileBytes(dir.path() / "a2.png"));
   EXPECT_NE(page("adv/a2.html").find(R"x(<picture><source srcset="a2-still.png" media="(prefers-reduced-motion: reduce)"><img src="a2.gif")x"),
             std::string::npos);
   EXPECT_NE(page("adv/a.html").find(R"(<link rel="prefetch" href="a2.gif">)"), std::string::npos);
@@ -172,7 +165,7 @@ TEST_F(Site, WritingAgainReplacesTheOldSiteAndNothingElse) {
   ASSERT_EQ(again.status, 0) << again.err;
   EXPECT_FALSE(fs::exists(dir.path() / "site/adv/a2.html"));  // the page is gone from the story
   EXPECT_FALSE(fs::exists(dir.path() / "site/adv/a2.png"));
-  EXPECT_EQ(slurp(dir.path() / "site/notes.txt"), "mine");
+  EXPECT_EQ(fileBytes(dir.path() / "site/notes.txt"), "mine");
   EXPECT_EQ(keys(page("adv/a.html")), "1>a1.html 5>a5.html any>a1.html %>../menu.html q>../menu.html");
 
   dir.write("other/keep.txt", "keep");
@@ -242,8 +235,8 @@ TEST_F(Site, OneStoryAloneStartsAgainOnQ) {
   const Result r = runGql({"site", "ADV", "one"}, dir.path());
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_FALSE(fs::exists(dir.path() / "one/menu.html"));
-  EXPECT_NE(slurp(dir.path() / "one/index.html").find("url=adv/a.html"), std::string::npos);
-  EXPECT_EQ(keys(slurp(dir.path() / "one/adv/a.html")), "1>a1.html 2>a2.html 5>a5.html any>a1.html %>a.html q>a.html");
+  EXPECT_NE(fileBytes(dir.path() / "one/index.html").find("url=adv/a.html"), std::string::npos);
+  EXPECT_EQ(keys(fileBytes(dir.path() / "one/adv/a.html")), "1>a1.html 2>a2.html 5>a5.html any>a1.html %>a.html q>a.html");
 }
 
 TEST_F(Site, StoriesTheViewerCannotStartAreLeftOutWithTheReason) {

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string_view>
 #include <stdexcept>
+#include <thread>
 
 namespace gq::test {
 
@@ -307,6 +308,21 @@ std::optional<int> PtySession::waitExit(std::chrono::milliseconds deadline) {
       status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     } else if (std::chrono::steady_clock::now() >= end) {
       return std::nullopt;
+    }
+  }
+  return status_;
+}
+
+std::optional<int> PtySession::waitExitUnread(std::chrono::milliseconds deadline) {
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  while (!status_) {
+    int status = 0;
+    if (waitpid(child_, &status, WNOHANG) == child_) {
+      status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    } else if (std::chrono::steady_clock::now() >= end) {
+      return std::nullopt;
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }
   return status_;

@@ -104,6 +104,8 @@ class PtySession {
   void settle(std::chrono::milliseconds quiet = std::chrono::milliseconds(100));
   // Waits for the program to end; its exit status, or none on time-out.
   std::optional<int> waitExit(std::chrono::milliseconds deadline = std::chrono::seconds(10));
+  // The same, reading none of its output: a terminal nobody reads.
+  std::optional<int> waitExitUnread(std::chrono::milliseconds deadline = std::chrono::seconds(10));
 
   // 1-based rows and columns of the terminal.
   TerminalCell cell(int row, int column) const;

@@ -165,6 +165,7 @@ CursesTerminal::CursesTerminal(std::FILE* output, std::FILE* input) : output_(ou
   display_->cleared(LINES, COLS);
   startUpStep("display");
   takeOverSuspends(fileno(output_), display_->shellCursor());
+  watchHangUp(fileno(output_));
   startUpStep("suspends");
   askTerminal(term && std::strncmp(term, "xterm", 5) == 0);
   startUpStep("asked");
@@ -210,7 +211,7 @@ void CursesTerminal::askTerminal(bool askVersion) {
 
 void CursesTerminal::awaitAnswer(bool wait) {
   if (!question_) return;
-  while (wait && !question_->answered()) {
+  while (wait && !question_->answered() && !endRequested()) {
     const auto left =
         std::chrono::ceil<std::chrono::milliseconds>(answerDeadline_ - std::chrono::steady_clock::now());
     if (left.count() <= 0 || !readInput(static_cast<int>(left.count()))) break;
@@ -430,7 +431,10 @@ void CursesTerminal::waitForKey(std::optional<int> orReadable) {
   for (;;) {
     bool read = false;
     while (readInput(0)) read = true;  // all the terminal sent, ncurses's own buffer too
-    if (hungUp && !read) ended_ = true;
+    if (hungUp && !read) {
+      ended_ = true;
+      noteHangUp();
+    }
     const auto now = std::chrono::steady_clock::now();
     if (read) lastInput_ = now;
     if (idleLimit_ && keys_.empty() && now >= lastInput_ + *idleLimit_) ended_ = true;
@@ -486,8 +490,9 @@ void CursesTerminal::flushKeys() {
 
 void CursesTerminal::restore() {
   if (restored_ || !screen_) return;
-  // Replies still to come would reach the shell as typed text.
-  awaitAnswer(true);
+  // Replies still to come would reach the shell as typed text; a terminal
+  // that hung up sends none.
+  if (!terminalHungUp()) awaitAnswer(true);
   restored_ = true;
   disarmCrashReset();
   display_->leave();
@@ -496,6 +501,7 @@ void CursesTerminal::restore() {
   endwin();
   delscreen(screen_);
   screen_ = nullptr;
+  watchHangUp(-1);
 }
 
 }  // namespace gq::platform

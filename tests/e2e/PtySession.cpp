@@ -132,7 +132,9 @@ PtySession::PtySession(const std::filesystem::path& directory, const PtyOptions&
     unsetenv("LINES");
     unsetenv("COLUMNS");
     const char* binary = ptyBinary();
-    std::vector<char*> argv{const_cast<char*>(binary)};
+    std::vector<char*> argv;
+    for (const std::string& a : options.launcher) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(const_cast<char*>(binary));
     for (const auto& [resource, limit] : {std::pair{RLIMIT_NOFILE, options.openFiles}, std::pair{RLIMIT_AS, options.addressSpace}})
       if (limit) {
         const rlimit l{*limit, *limit};
@@ -140,7 +142,7 @@ PtySession::PtySession(const std::filesystem::path& directory, const PtyOptions&
       }
     for (const std::string& a : options.arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    execv(binary, argv.data());
+    execv(argv[0], argv.data());
     _exit(127);
   }
   if (options.stdinPipe) {

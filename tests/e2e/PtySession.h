@@ -52,6 +52,9 @@ struct PtyOptions {
   std::filesystem::path stdoutFile;
   HangUpSignal hangUp = HangUpSignal::Default;
   std::vector<std::string> arguments;
+  // A command the binary runs under (strace and its options): the binary
+  // and its arguments follow it.
+  std::vector<std::string> launcher;
   // Set in the child's environment after TERM and LC_ALL.
   std::vector<std::pair<std::string, std::string>> environment;
   Answers answers = Answers::None;

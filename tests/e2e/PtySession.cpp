@@ -141,6 +141,8 @@ PtySession::PtySession(const std::filesystem::path& directory, const PtyOptions&
         if (setrlimit(resource, &l) != 0) _exit(127);
       }
     for (const std::string& a : options.arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    if (!options.command.empty()) argv.clear();
+    for (const std::string& a : options.command) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     execv(argv[0], argv.data());
     _exit(127);

@@ -55,6 +55,8 @@ struct PtyOptions {
   // A command the binary runs under (strace and its options): the binary
   // and its arguments follow it.
   std::vector<std::string> launcher;
+  // A whole command run instead of the binary (ssh to a server that runs it).
+  std::vector<std::string> command;
   // Set in the child's environment after TERM and LC_ALL.
   std::vector<std::pair<std::string, std::string>> environment;
   Answers answers = Answers::None;

@@ -52,6 +52,13 @@ PrivateSshd::~PrivateSshd() {
   runShell(commandLine({GQ_PRIVATE_SSHD, "stop", (folder_.path() / "sshd").string()}));
 }
 
+int PrivateSshd::listener() const {
+  std::ifstream in(folder_.path() / "sshd" / "sshd.pid");
+  int pid = 0;
+  in >> pid;
+  return pid;
+}
+
 std::vector<std::string> PrivateSshd::ssh(const std::vector<std::string>& options) const {
   std::vector<std::string> out{"/usr/bin/ssh", "-F", config().string()};
   out.insert(out.end(), options.begin(), options.end());

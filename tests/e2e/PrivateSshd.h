@@ -20,6 +20,8 @@ class PrivateSshd {
   // Empty when it runs; else why it could not start.
   const std::string& whyNot() const { return whyNot_; }
   int port() const { return port_; }
+  // The listening sshd's process.
+  int listener() const;
   // ssh with its client configuration, to the host "stories"; then the options.
   std::vector<std::string> ssh(const std::vector<std::string>& options = {}) const;
   // A client's command line run to its end (at most `seconds`), its

@@ -326,7 +326,7 @@ std::optional<int> PtySession::waitExitUnread(std::chrono::milliseconds deadline
     } else if (std::chrono::steady_clock::now() >= end) {
       return std::nullopt;
     } else {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   }
   return status_;

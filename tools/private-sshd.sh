@@ -85,13 +85,31 @@ Host stories
 EOF
   "$SSHD" -t -f "$dir/sshd_config" 2>"$dir/sshd.log" || cannot "$(tail -n 1 "$dir/sshd.log")"
   "$SSHD" -f "$dir/sshd_config" -E "$dir/sshd.log" || cannot "$(tail -n 1 "$dir/sshd.log")"
-  local tries
+  local tries listening=no
   for tries in $(seq 100); do
-    [ -s "$dir/sshd.pid" ] && python3 -c "import socket; socket.create_connection(('127.0.0.1', $port), 1)" 2>/dev/null &&
-      { echo "$port"; return 0; }
+    if [ -s "$dir/sshd.pid" ] && python3 -c "import socket; socket.create_connection(('127.0.0.1', $port), 1)" 2>/dev/null; then
+      listening=yes
+      break
+    fi
     sleep 0.05
   done
-  cannot "it did not listen on port $port: $(tail -n 1 "$dir/sshd.log")"
+  if [ "$listening" != yes ]; then
+    local why
+    why="it did not listen on port $port: $(tail -n 1 "$dir/sshd.log")"
+    stop "$dir"
+    cannot "$why"
+  fi
+  # One session, to see that a login works here (privilege separation may
+  # need what a container lacks): ssh's own failures are status 255.
+  local status=0
+  timeout 30 ssh -F "$dir/ssh_config" -T stories </dev/null >/dev/null 2>"$dir/probe.log" || status=$?
+  if [ "$status" -eq 255 ] || [ "$status" -eq 124 ]; then
+    local why
+    why="a login fails: $(tail -n 1 "$dir/probe.log") ($(grep -v 'kex_exchange_identification\|Connection closed by 127' "$dir/sshd.log" | tail -n 1))"
+    stop "$dir"
+    cannot "$why"
+  fi
+  echo "$port"
 }
 
 stop() {

@@ -32,6 +32,7 @@ struct FixedBytes {
 volatile sig_atomic_t endAsked = 0;
 volatile sig_atomic_t hungUp = 0;
 volatile sig_atomic_t hangUpFd = -1;
+volatile sig_atomic_t nonBlockingAdded = 0;
 
 // The crash reset.
 volatile sig_atomic_t crashArmed = 0;
@@ -61,7 +62,7 @@ void markHungUp() {
   hungUp = 1;
   if (const int fd = hangUpFd; fd >= 0) {
     const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    if (flags >= 0 && !(flags & O_NONBLOCK) && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0) nonBlockingAdded = 1;
   }
   errno = savedErrno;
 }
@@ -166,6 +167,15 @@ bool endRequested() { return endAsked != 0; }
 void watchHangUp(int outputFd) {
   hangUpFd = outputFd;
   if (hungUp) markHungUp();
+}
+void unwatchHangUp() {
+  const int fd = hangUpFd;
+  hangUpFd = -1;
+  if (fd >= 0 && nonBlockingAdded) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  }
+  nonBlockingAdded = 0;
 }
 void noteHangUp() {
   markHungUp();

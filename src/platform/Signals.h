@@ -35,8 +35,10 @@ bool endRequested();
 
 // A hang-up (SIGHUP, or the terminal's input seen to have gone): from then on
 // writes to the terminal's output never block, so the end cannot hang on a
-// terminal nobody reads. watchHangUp names that output (-1: none).
+// terminal nobody reads. watchHangUp names that output; unwatchHangUp
+// forgets it, giving it back its blocking writes if a hang-up took them.
 void watchHangUp(int outputFd);
+void unwatchHangUp();
 void noteHangUp();
 bool terminalHungUp();
 

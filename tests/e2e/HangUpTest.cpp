@@ -128,5 +128,23 @@ INSTANTIATE_TEST_SUITE_P(HangUp, HangUpAt,
                                   (std::get<1>(info.param) == Kind::Signal ? "_sighup" : "_master_closed");
                          });
 
+// A hang-up signal on a terminal that is still there (kill -HUP): the shell
+// that started the program gets it back as it was, its writes blocking.
+TEST(HangUp, TheShellGetsItsTerminalBackBlocking) {
+  TempDir dir;
+  writeStory(dir, false);
+  PtyOptions options;
+  // The shell ignores the signal and, after the program, says how it finds the terminal.
+  options.launcher = {"/bin/sh", "-c",
+                      "trap '' HUP; \"$0\" \"$@\"; python3 -c 'import fcntl, os; "
+                      "print(\"nonblocking\" if fcntl.fcntl(1, fcntl.F_GETFL) & os.O_NONBLOCK else \"blocking\")'"};
+  PtySession s(dir.path(), options);
+  ASSERT_TRUE(reach(s, Place::Page));
+  ::kill(-s.pid(), SIGHUP);  // the terminal's whole process group, as the kernel sends it
+  EXPECT_TRUE(s.waitFor([&] { return s.output().find("blocking") != std::string::npos; }));
+  EXPECT_EQ(s.output().find("nonblocking"), std::string::npos);
+  EXPECT_EQ(s.waitExit(), 0);
+}
+
 }  // namespace
 }  // namespace gq::test

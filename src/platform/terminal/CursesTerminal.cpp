@@ -176,6 +176,7 @@ CursesTerminal::CursesTerminal(std::FILE* output, std::FILE* input) : output_(ou
 // modes last, whatever ncurses has left.
 void CursesTerminal::undoSetUp(const std::optional<termios>& shellModes) noexcept {
   disarmCrashReset();
+  unwatchHangUp();
   try {
     if (display_) display_->leave();
   } catch (const std::bad_alloc&) {  // the cursor is shown by endwin all the same
@@ -191,7 +192,12 @@ void CursesTerminal::undoSetUp(const std::optional<termios>& shellModes) noexcep
   if (shellModes) ::tcsetattr(inputFd_, TCSADRAIN, &*shellModes);
 }
 
-CursesTerminal::~CursesTerminal() { restore(); }
+// The last words on standard error come after restore: a hang-up keeps them
+// from blocking until here.
+CursesTerminal::~CursesTerminal() {
+  restore();
+  unwatchHangUp();
+}
 
 void CursesTerminal::askTerminal(bool askVersion) {
   TerminalFacts facts;
@@ -501,7 +507,6 @@ void CursesTerminal::restore() {
   endwin();
   delscreen(screen_);
   screen_ = nullptr;
-  watchHangUp(-1);
 }
 
 }  // namespace gq::platform

@@ -165,6 +165,7 @@ Reading readAll(const Served& served, int sessions) {
 }
 
 struct HangUp {
+  int failed = 0;  // sessions that never reached the page
   int viewersBefore = 0, left = 0;
   double p50 = 0, max = 0;
 };
@@ -176,6 +177,7 @@ HangUp killAll(const Served& served, int sessions) {
   Readers readers = connect(served, sessions, script);
   readers.runTo(script.size(), Clock::now() + kPhaseLimit);
   HangUp out;
+  for (const auto& r : readers.all) out.failed += r->failed() || !r->done() ? 1 : 0;
   std::set<int> alive;
   for (const auto& p : served.processes())
     if (p.viewer) alive.insert(p.pid);
@@ -228,11 +230,13 @@ void BM_SshServer(benchmark::State& state) {
     state.counters["one_p50_ms"] = one.p50 * 1000;
     state.counters["one_p99_ms"] = one.p99 * 1000;
     state.counters["hangup_viewers"] = hangUp.viewersBefore;
+    state.counters["hangup_failed"] = hangUp.failed;
     state.counters["hangup_left"] = hangUp.left;
     state.counters["hangup_p50_ms"] = hangUp.p50 * 1000;
     state.counters["hangup_max_ms"] = hangUp.max * 1000;
     state.counters["hangup_bound_ms"] = kHangUpBoundSeconds * 1000;
-    if (many.failed + one.failed > 0 || hangUp.left > 0 || hangUp.max > kHangUpBoundSeconds)
+    if (many.failed + one.failed + hangUp.failed > 0 || hangUp.viewersBefore != sessions || hangUp.left > 0 ||
+        hangUp.max > kHangUpBoundSeconds)
       state.SkipWithError("a session failed, or a viewer outlived its hang-up's bound");
   }
 }

@@ -70,6 +70,12 @@ PermitUserRC no
 PermitUserEnvironment no
 AcceptEnv LANG LC_*
 EOF
+  # A sanitized viewer keeps the settings its tests run with (sshd gives a
+  # session none of its own environment).
+  local name
+  for name in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
+    if [ -n "${!name:-}" ]; then echo "SetEnv $name=\"${!name}\"" >>"$dir/sshd_config"; fi
+  done
   cat >"$dir/ssh_config" <<EOF
 Host stories
   HostName 127.0.0.1

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/syscall.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -109,6 +110,8 @@ TEST_P(HangUpAt, EndsTheProgram) {
   const auto& [place, kind] = GetParam();
   if (place.place == Place::Stopped && kind == Kind::Signal)
     GTEST_SKIP() << "a stopped process takes a signal only once it is continued";
+  if (place.place == Place::OutputBlocked && procField(getpid(), "syscall").empty())
+    GTEST_SKIP() << "/proc/PID/syscall cannot be read here: a blocked write cannot be told";
   TempDir dir;
   writeStory(dir, place.place == Place::Blinking);
   PtyOptions options;

@@ -119,6 +119,11 @@ TEST_P(HostileEnvironment, OpensNothingTheEnvironmentChose) {
   options.arguments = {"--confine", "story"};
   options.launcher = {kStrace, "-f", "-qq", "-e", "trace=%file", "-o", trace.string()};
   options.environment = GetParam().environment(f);
+  // The leak checker cannot run under ptrace; the rest of the sanitizers can.
+  if (kSanitizedBinary) {
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    options.environment.push_back({"ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0"});
+  }
   PtySession s(f.dir.path(), options);
   const bool terminalType = std::string(GetParam().name).starts_with("TERM a path");
   if (terminalType) {

@@ -56,6 +56,9 @@ MaxSessions 10
 LoginGraceTime 30
 LogLevel VERBOSE
 
+# As in Debian's own configuration: ForceCommand must win over it.
+Subsystem sftp internal-sftp
+
 # Readers land in the viewer and nowhere else.
 ForceCommand $(printf %q "$viewer") --confine $(printf %q "$stories") --idle-timeout 600
 PermitTTY yes

@@ -1,5 +1,6 @@
 #include "platform/raster/Raster.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace gq::platform {
@@ -68,10 +69,35 @@ void Raster::drawCursor(VisibleCells cells, const CursorState& cursor, Picture& 
   if (!cursor.visible || cursor.row < 1 || cursor.row > kRows || cursor.column < 1 || cursor.column > kColumns)
     return;
   const std::uint8_t fg = cells[cellOffset(cursor.row, cursor.column) + 1] & 0x0F;
-  const int first = cursor.shape == CursorShape::Insert ? cellHeight_ / 2 : cellHeight_ - 2;
+  const int first = cursorTop(cursor.shape);
   const int x = (cursor.column - 1) * cellWidth_;
   for (int r = first; r < cellHeight_; ++r)
     std::memset(&into.at(x, (cursor.row - 1) * cellHeight_ + r), fg, cellWidth_);
+}
+
+void Raster::drawScreenCellRgb(VisibleCells cells, int row, int column, bool blinkOn, const CursorState& cursor,
+                               const std::uint32_t (&colours)[16], std::uint32_t* image, std::ptrdiff_t pitch,
+                               int scale) const {
+  const std::size_t at = cellOffset(row, column);
+  const std::uint8_t ch = cells[at], attr = cells[at + 1];
+  const std::uint32_t fg = colours[attr & 0x0F], bg = colours[(attr >> 4) & 0x07];
+  const std::uint32_t diff = (attr & 0x80) && !blinkOn ? 0 : fg ^ bg;
+  const int width = cellWidth_ * scale;
+  std::uint32_t* line = image + static_cast<std::ptrdiff_t>(row - 1) * cellHeight_ * scale * pitch +
+                        static_cast<std::ptrdiff_t>(column - 1) * width;
+  const bool cursorHere = cursor.visible && cursor.row == row && cursor.column == column;
+  const int cursorFrom = cursorHere ? cursorTop(cursor.shape) : cellHeight_;
+  for (int r = 0; r < cellHeight_; ++r) {
+    if (r >= cursorFrom) {
+      std::fill(line, line + width, fg);
+    } else {
+      const std::uint8_t* m = mask(ch, r);
+      for (int i = 0; i < cellWidth_; ++i) std::fill(line + i * scale, line + (i + 1) * scale, m[i] ? bg ^ diff : bg);
+    }
+    // The glyph row's further lines at a larger scale are copies of its first.
+    for (int copy = 1; copy < scale; ++copy) std::copy(line, line + width, line + copy * pitch);
+    line += scale * pitch;
+  }
 }
 
 }  // namespace gq::platform

@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -42,11 +43,20 @@ class Raster {
   // The cursor over its cell, in the cell's foreground colour: the last two
   // scan lines (14-15 of 16) for the normal shape, the lower half for insert.
   void drawCursor(VisibleCells cells, const CursorState& cursor, Picture& into) const;
+  // One screen cell as drawScreenCell and drawCursor draw it, but as the
+  // colours' 32-bit pixels and `scale` times as large: into its place in an
+  // image whose rows are `pitch` pixels apart. The cursor only when it is
+  // over the cell.
+  void drawScreenCellRgb(VisibleCells cells, int row, int column, bool blinkOn, const CursorState& cursor,
+                         const std::uint32_t (&colours)[16], std::uint32_t* image, std::ptrdiff_t pitch,
+                         int scale = 1) const;
 
  private:
   const std::uint8_t* mask(std::uint8_t code, int row) const {
     return masks_.data() + (static_cast<std::size_t>(code) * cellHeight_ + row) * 9;
   }
+
+  int cursorTop(CursorShape shape) const { return shape == CursorShape::Insert ? cellHeight_ / 2 : cellHeight_ - 2; }
 
   int cellWidth_;
   int cellHeight_;

@@ -14,7 +14,8 @@ bool hasBlinkingCells(VisibleCells cells) {
 Raster::Raster(const Font& font, int cellWidth)
     : cellWidth_(cellWidth == 8 ? 8 : 9),
       cellHeight_(font.height()),
-      masks_(static_cast<std::size_t>(256) * cellHeight_ * 9) {
+      masks_(static_cast<std::size_t>(256) * cellHeight_ * 9),
+      blank_(256, true) {
   for (int code = 0; code < 256; ++code) {
     const auto rows = font.glyph(static_cast<std::uint8_t>(code));
     const bool lineDrawing = code >= 0xC0 && code <= 0xDF;
@@ -22,6 +23,8 @@ Raster::Raster(const Font& font, int cellWidth)
       std::uint8_t* m = masks_.data() + (static_cast<std::size_t>(code) * cellHeight_ + r) * 9;
       for (int x = 0; x < 9; ++x) m[x] = (rows[r] >> (15 - x)) & 1 ? 0xFF : 0x00;
       if (font.width() == 8) m[8] = lineDrawing ? m[7] : 0x00;
+      for (int x = 0; x < cellWidth_; ++x)
+        if (m[x]) blank_[code] = false;
     }
   }
 }
@@ -75,6 +78,19 @@ void Raster::drawCursor(VisibleCells cells, const CursorState& cursor, Picture& 
     std::memset(&into.at(x, (cursor.row - 1) * cellHeight_ + r), fg, cellWidth_);
 }
 
+namespace {
+
+// One glyph row at scale 1: a mask byte 0xFF takes all 32 bits of the
+// difference, 0 none. A constant width lets the compiler unroll it.
+template <int Width>
+void glyphRow(const std::uint8_t* mask, std::uint32_t bg, std::uint32_t diff, std::uint32_t* line) {
+  std::uint8_t m[Width];
+  std::memcpy(m, mask, Width);
+  for (int i = 0; i < Width; ++i) line[i] = bg ^ (diff & (0u - (m[i] & 1u)));
+}
+
+}  // namespace
+
 void Raster::drawScreenCellRgb(VisibleCells cells, int row, int column, bool blinkOn, const CursorState& cursor,
                                const std::uint32_t (&colours)[16], std::uint32_t* image, std::ptrdiff_t pitch,
                                int scale) const {
@@ -92,7 +108,10 @@ void Raster::drawScreenCellRgb(VisibleCells cells, int row, int column, bool bli
       std::fill(line, line + width, fg);
     } else {
       const std::uint8_t* m = mask(ch, r);
-      for (int i = 0; i < cellWidth_; ++i) std::fill(line + i * scale, line + (i + 1) * scale, m[i] ? bg ^ diff : bg);
+      if (scale == 1 && cellWidth_ == 9) glyphRow<9>(m, bg, diff, line);
+      else if (scale == 1) glyphRow<8>(m, bg, diff, line);
+      else
+        for (int i = 0; i < cellWidth_; ++i) std::fill(line + i * scale, line + (i + 1) * scale, m[i] ? bg ^ diff : bg);
     }
     // The glyph row's further lines at a larger scale are copies of its first.
     for (int copy = 1; copy < scale; ++copy) std::copy(line, line + width, line + copy * pitch);

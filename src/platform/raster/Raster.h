@@ -34,6 +34,11 @@ class Raster {
 
   Picture screen(VisibleCells cells, bool blinkOn) const;
   void drawScreen(VisibleCells cells, bool blinkOn, Picture& into) const;
+  // Whether a cell with the blink bit shows the same in both phases: a glyph
+  // with no pixel set, or the foreground the background's colour.
+  bool blinkShowsNothing(std::uint8_t ch, std::uint8_t attr) const {
+    return blank_[ch] || (attr & 0x0F) == ((attr >> 4) & 0x07);
+  }
   // Only the cells with the blink bit, for a change of phase.
   void drawBlinking(VisibleCells cells, bool blinkOn, Picture& into) const;
   // One cell of the screen (row and column 1-based).
@@ -62,6 +67,7 @@ class Raster {
   int cellHeight_;
   // Per code and glyph row, the cell's nine pixels as a mask: 0xFF set, 0 clear.
   std::vector<std::uint8_t> masks_;
+  std::vector<bool> blank_;  // per code: no pixel of the cell set
 };
 
 }  // namespace gq::platform

@@ -16,6 +16,9 @@ class ChangedCells {
   };
 
   void mark(int row, int column) { marked_.set(static_cast<std::size_t>((row - 1) * kColumns + column - 1)); }
+  bool marked(int row, int column) const {
+    return marked_[static_cast<std::size_t>((row - 1) * kColumns + column - 1)];
+  }
   bool empty() const { return marked_.none(); }
   void clear() { marked_.reset(); }
   std::vector<Run> runs() const;

@@ -194,7 +194,8 @@ void SdlWindow::showChanged() {
   if (SDL_LockSurface(surface) != 0) return;
   std::vector<SDL_Rect> uploads;
   for (const ChangedCells::Run& run : changed_.runs()) {
-    for (int column = run.column; column < run.column + run.count; ++column) drawCell(surface, run.row, column);
+    for (int column = run.column; column < run.column + run.count; ++column)
+      if (changed_.marked(run.row, column)) drawCell(surface, run.row, column);
     const int width = raster_.cellWidth() * scale_, height = raster_.cellHeight() * scale_;
     uploads.push_back(SDL_Rect{left_ + (run.column - 1) * width, top_ + (run.row - 1) * height, run.count * width, height});
   }
@@ -212,8 +213,11 @@ void SdlWindow::tick() {
     nextBlink_ += kBlinkHalfPeriod;
     if (nextBlink_ <= now) nextBlink_ = now + kBlinkHalfPeriod;
     for (int row = 1; row <= kRows; ++row)
-      for (int column = 1; column <= kColumns; ++column)
-        if (cells_[cellOffset(row, column) + 1] & 0x80) redraw(row, column);
+      for (int column = 1; column <= kColumns; ++column) {
+        const std::size_t at = cellOffset(row, column);
+        if ((cells_[at + 1] & 0x80) && !raster_.blinkShowsNothing(cells_[at], cells_[at + 1])) redraw(row, column);
+      }
+    redrawCursorCell();
   }
   if (cursor_.visible && now >= nextCursor_) {
     cursorOn_ = !cursorOn_;

@@ -281,7 +281,9 @@ TEST_F(WindowTest, TheChangedCellsAloneMakeTheWholePicture) {
     ASSERT_TRUE(waitFor([&](const Screenshot& s) { return shows(s, screen(blinking, true)); })) << saved();
     if (scale > 1) x.resize(*window, 720 * scale + 31, 400 * scale + 17);
     for (const ScreenData* shown : {&blinking, &turned}) {
-      if (shown == &turned) ASSERT_TRUE(key("1"));
+      if (shown == &turned) {
+        ASSERT_TRUE(key("1"));
+      }
       for (const bool on : {true, false, true})
         ASSERT_TRUE(waitFor([&](const Screenshot& s) {
           return s.width == 720 * scale + 31 * (scale - 1) && shows(s, screen(*shown, on));

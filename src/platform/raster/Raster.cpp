@@ -15,7 +15,9 @@ Raster::Raster(const Font& font, int cellWidth)
     : cellWidth_(cellWidth == 8 ? 8 : 9),
       cellHeight_(font.height()),
       masks_(static_cast<std::size_t>(256) * cellHeight_ * 9),
-      blank_(256, true) {
+      blank_(256, true),
+      firstInk_(256, 0),
+      endInk_(256, 0) {
   for (int code = 0; code < 256; ++code) {
     const auto rows = font.glyph(static_cast<std::uint8_t>(code));
     const bool lineDrawing = code >= 0xC0 && code <= 0xDF;
@@ -23,8 +25,11 @@ Raster::Raster(const Font& font, int cellWidth)
       std::uint8_t* m = masks_.data() + (static_cast<std::size_t>(code) * cellHeight_ + r) * 9;
       for (int x = 0; x < 9; ++x) m[x] = (rows[r] >> (15 - x)) & 1 ? 0xFF : 0x00;
       if (font.width() == 8) m[8] = lineDrawing ? m[7] : 0x00;
-      for (int x = 0; x < cellWidth_; ++x)
-        if (m[x]) blank_[code] = false;
+      bool inked = false;
+      for (int x = 0; x < cellWidth_; ++x) inked = inked || m[x];
+      if (inked && blank_[code]) firstInk_[code] = static_cast<std::uint8_t>(r);
+      if (inked) endInk_[code] = static_cast<std::uint8_t>(r + 1);
+      if (inked) blank_[code] = false;
     }
   }
 }
@@ -93,17 +98,18 @@ void glyphRow(const std::uint8_t* mask, std::uint32_t bg, std::uint32_t diff, st
 
 void Raster::drawScreenCellRgb(VisibleCells cells, int row, int column, bool blinkOn, const CursorState& cursor,
                                const std::uint32_t (&colours)[16], std::uint32_t* image, std::ptrdiff_t pitch,
-                               int scale) const {
+                               int scale, bool inkOnly) const {
   const std::size_t at = cellOffset(row, column);
   const std::uint8_t ch = cells[at], attr = cells[at + 1];
   const std::uint32_t fg = colours[attr & 0x0F], bg = colours[(attr >> 4) & 0x07];
   const std::uint32_t diff = (attr & 0x80) && !blinkOn ? 0 : fg ^ bg;
   const int width = cellWidth_ * scale;
-  std::uint32_t* line = image + static_cast<std::ptrdiff_t>(row - 1) * cellHeight_ * scale * pitch +
-                        static_cast<std::ptrdiff_t>(column - 1) * width;
   const bool cursorHere = cursor.visible && cursor.row == row && cursor.column == column;
   const int cursorFrom = cursorHere ? cursorTop(cursor.shape) : cellHeight_;
-  for (int r = 0; r < cellHeight_; ++r) {
+  const int first = inkOnly && !cursorHere ? firstInk_[ch] : 0, end = inkOnly && !cursorHere ? endInk_[ch] : cellHeight_;
+  std::uint32_t* line = image + (static_cast<std::ptrdiff_t>(row - 1) * cellHeight_ + first) * scale * pitch +
+                        static_cast<std::ptrdiff_t>(column - 1) * width;
+  for (int r = first; r < end; ++r) {
     if (r >= cursorFrom) {
       std::fill(line, line + width, fg);
     } else {

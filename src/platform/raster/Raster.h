@@ -51,10 +51,11 @@ class Raster {
   // One screen cell as drawScreenCell and drawCursor draw it, but as the
   // colours' 32-bit pixels and `scale` times as large: into its place in an
   // image whose rows are `pitch` pixels apart. The cursor only when it is
-  // over the cell.
+  // over the cell. With inkOnly, only the rows where its glyph has pixels:
+  // all that a change of blink phase alters (away from the cursor).
   void drawScreenCellRgb(VisibleCells cells, int row, int column, bool blinkOn, const CursorState& cursor,
                          const std::uint32_t (&colours)[16], std::uint32_t* image, std::ptrdiff_t pitch,
-                         int scale = 1) const;
+                         int scale = 1, bool inkOnly = false) const;
 
  private:
   const std::uint8_t* mask(std::uint8_t code, int row) const {
@@ -68,6 +69,8 @@ class Raster {
   // Per code and glyph row, the cell's nine pixels as a mask: 0xFF set, 0 clear.
   std::vector<std::uint8_t> masks_;
   std::vector<bool> blank_;  // per code: no pixel of the cell set
+  // Per code: the first glyph row with a pixel set, and the one after the last.
+  std::vector<std::uint8_t> firstInk_, endInk_;
 };
 
 }  // namespace gq::platform

@@ -6,8 +6,9 @@
 
 namespace gq::platform {
 
-// The cells drawn anew since the window last showed them, given back as the
-// runs of each row to upload; runs one unchanged cell apart are joined.
+// The cells to draw anew since the window last showed them, given back as
+// the runs of each row to upload; runs one unchanged cell apart are joined.
+// A cell only its blink phase changes needs no more than its glyph's rows.
 class ChangedCells {
  public:
   struct Run {
@@ -15,16 +16,22 @@ class ChangedCells {
     bool operator==(const Run&) const = default;
   };
 
-  void mark(int row, int column) { marked_.set(static_cast<std::size_t>((row - 1) * kColumns + column - 1)); }
-  bool marked(int row, int column) const {
-    return marked_[static_cast<std::size_t>((row - 1) * kColumns + column - 1)];
+  void mark(int row, int column) { whole_.set(index(row, column)); }
+  void markPhase(int row, int column) { phase_.set(index(row, column)); }
+  bool marked(int row, int column) const { return whole_[index(row, column)] || phase_[index(row, column)]; }
+  // Whether more than the blink phase changed the cell.
+  bool wholly(int row, int column) const { return whole_[index(row, column)]; }
+  bool empty() const { return whole_.none() && phase_.none(); }
+  void clear() {
+    whole_.reset();
+    phase_.reset();
   }
-  bool empty() const { return marked_.none(); }
-  void clear() { marked_.reset(); }
   std::vector<Run> runs() const;
 
  private:
-  std::bitset<kRows * kColumns> marked_;
+  static std::size_t index(int row, int column) { return static_cast<std::size_t>((row - 1) * kColumns + column - 1); }
+
+  std::bitset<kRows * kColumns> whole_, phase_;
 };
 
 }  // namespace gq::platform

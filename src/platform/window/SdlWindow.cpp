@@ -139,7 +139,7 @@ void SdlWindow::redrawCursorCell() {
   if (cursor_.visible && onScreen(cursor_.row, cursor_.column)) redraw(cursor_.row, cursor_.column);
 }
 
-void SdlWindow::drawCell(SDL_Surface* surface, int row, int column) {
+void SdlWindow::drawCell(SDL_Surface* surface, int row, int column, bool inkOnly) {
   static constexpr CursorState kNoCursor{};
   const CursorState& cursor = cursorOn_ ? cursor_ : kNoCursor;
   if (!direct_) {
@@ -149,7 +149,8 @@ void SdlWindow::drawCell(SDL_Surface* surface, int row, int column) {
   }
   auto* origin = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
                                                   static_cast<std::ptrdiff_t>(top_) * surface->pitch) + left_;
-  raster_.drawScreenCellRgb(cells_, row, column, blinkOn_, cursor, colours_, origin, surface->pitch / 4, scale_);
+  raster_.drawScreenCellRgb(cells_, row, column, blinkOn_, cursor, colours_, origin, surface->pitch / 4, scale_,
+                            inkOnly);
 }
 
 void SdlWindow::show() {
@@ -195,7 +196,7 @@ void SdlWindow::showChanged() {
   std::vector<SDL_Rect> uploads;
   for (const ChangedCells::Run& run : changed_.runs()) {
     for (int column = run.column; column < run.column + run.count; ++column)
-      if (changed_.marked(run.row, column)) drawCell(surface, run.row, column);
+      if (changed_.marked(run.row, column)) drawCell(surface, run.row, column, !changed_.wholly(run.row, column));
     const int width = raster_.cellWidth() * scale_, height = raster_.cellHeight() * scale_;
     uploads.push_back(SDL_Rect{left_ + (run.column - 1) * width, top_ + (run.row - 1) * height, run.count * width, height});
   }
@@ -215,7 +216,8 @@ void SdlWindow::tick() {
     for (int row = 1; row <= kRows; ++row)
       for (int column = 1; column <= kColumns; ++column) {
         const std::size_t at = cellOffset(row, column);
-        if ((cells_[at + 1] & 0x80) && !raster_.blinkShowsNothing(cells_[at], cells_[at + 1])) redraw(row, column);
+        if ((cells_[at + 1] & 0x80) && !raster_.blinkShowsNothing(cells_[at], cells_[at + 1]))
+          changed_.markPhase(row, column);
       }
     redrawCursorCell();
   }

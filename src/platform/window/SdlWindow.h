@@ -73,7 +73,7 @@ class SdlWindow : public Terminal {
   void showChanged();
   // Draws one cell, with the cursor when it is over it, at the surface's
   // scale (or into the staging surface).
-  void drawCell(SDL_Surface* surface, int row, int column);
+  void drawCell(SDL_Surface* surface, int row, int column, bool inkOnly = false);
 
   Raster raster_;
   std::array<std::uint8_t, kVisibleBytes> cells_{};

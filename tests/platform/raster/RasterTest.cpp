@@ -224,17 +224,21 @@ TEST_F(RasterTest, CellsInThirtyTwoBitPixelsAreTheColourNumbersScaled) {
   ScreenData screen;
   for (int i = 0; i < 2000; ++i)
     screen.put(1 + i / 80, 1 + i % 80, static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i * 37 + i / 256));
+  // inkOnly: drawn over the other phase, only the glyphs' rows.
   struct Case {
     int cellWidth, scale;
     bool blinkOn;
     CursorShape shape;
+    bool inkOnly;
   };
-  const Case cases[] = {{9, 1, true, CursorShape::Normal}, {9, 1, false, CursorShape::Insert},
-                        {8, 1, true, CursorShape::Insert}, {9, 2, false, CursorShape::Normal},
-                        {8, 3, true, CursorShape::Normal}};
+  const Case cases[] = {{9, 1, true, CursorShape::Normal, false},  {9, 1, false, CursorShape::Insert, false},
+                        {8, 1, true, CursorShape::Insert, false},  {9, 2, false, CursorShape::Normal, false},
+                        {8, 3, true, CursorShape::Normal, false},  {9, 1, false, CursorShape::Normal, true},
+                        {9, 1, true, CursorShape::Insert, true},   {8, 2, false, CursorShape::Insert, true}};
   const CursorState cursor{true, 7, 33, CursorShape::Normal};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.cellWidth << " wide, scale " << c.scale << (c.blinkOn ? " on" : " off"));
+    SCOPED_TRACE(testing::Message() << c.cellWidth << " wide, scale " << c.scale << (c.blinkOn ? " on" : " off")
+                                    << (c.inkOnly ? " ink only" : ""));
     const Raster raster(c.cellWidth == 8 ? font8 : font, c.cellWidth);
     const CursorState at{true, cursor.row, cursor.column, c.shape};
     Picture expected = raster.screen(cells(screen), c.blinkOn);
@@ -242,8 +246,12 @@ TEST_F(RasterTest, CellsInThirtyTwoBitPixelsAreTheColourNumbersScaled) {
     const int width = raster.width() * c.scale, pitch = width + 5;  // rows with a margin
     std::vector<std::uint32_t> image(static_cast<std::size_t>(pitch) * raster.height() * c.scale, 0xDEADBEEF);
     for (int row = 1; row <= 25; ++row)
-      for (int column = 1; column <= 80; ++column)
-        raster.drawScreenCellRgb(cells(screen), row, column, c.blinkOn, at, kRgb, image.data(), pitch, c.scale);
+      for (int column = 1; column <= 80; ++column) {
+        if (c.inkOnly)
+          raster.drawScreenCellRgb(cells(screen), row, column, !c.blinkOn, at, kRgb, image.data(), pitch, c.scale);
+        raster.drawScreenCellRgb(cells(screen), row, column, c.blinkOn, at, kRgb, image.data(), pitch, c.scale,
+                                 c.inkOnly);
+      }
     for (int y = 0; y < raster.height() * c.scale; ++y) {
       for (int x = 0; x < width; ++x)
         ASSERT_EQ(image[static_cast<std::size_t>(y) * pitch + x], kRgb[expected.at(x / c.scale, y / c.scale)])

@@ -7,7 +7,7 @@
 namespace gq::platform {
 
 // The cells to draw anew since the window last showed them, given back as
-// the runs of each row to upload; runs one unchanged cell apart are joined.
+// the runs of each row to upload; runs a few unchanged cells apart are joined.
 // A cell only its blink phase changes needs no more than its glyph's rows.
 class ChangedCells {
  public:

@@ -130,6 +130,14 @@ void SdlWindow::present(VisibleCells cells, const CursorState& cursor) {
       cells_[at + 1] = cells[at + 1];
       redraw(row, column);
     }
+  // The blinking cells a change of phase shows differently.
+  blinkers_.clear();
+  for (int row = 1; row <= kRows; ++row)
+    for (int column = 1; column <= kColumns; ++column) {
+      const std::size_t at = cellOffset(row, column);
+      if ((cells_[at + 1] & 0x80) && !raster_.blinkShowsNothing(cells_[at], cells_[at + 1]))
+        blinkers_.push_back(static_cast<std::uint16_t>((row - 1) * kColumns + column - 1));
+    }
   if (was != cursor_ && was.visible && onScreen(was.row, was.column)) redraw(was.row, was.column);
   redrawCursorCell();
   showChanged();
@@ -213,12 +221,7 @@ void SdlWindow::tick() {
     // On the phases' own beat; after a long stall, a phase from now.
     nextBlink_ += kBlinkHalfPeriod;
     if (nextBlink_ <= now) nextBlink_ = now + kBlinkHalfPeriod;
-    for (int row = 1; row <= kRows; ++row)
-      for (int column = 1; column <= kColumns; ++column) {
-        const std::size_t at = cellOffset(row, column);
-        if ((cells_[at + 1] & 0x80) && !raster_.blinkShowsNothing(cells_[at], cells_[at + 1]))
-          changed_.markPhase(row, column);
-      }
+    for (const std::uint16_t cell : blinkers_) changed_.markPhase(1 + cell / kColumns, 1 + cell % kColumns);
     redrawCursorCell();
   }
   if (cursor_.visible && now >= nextCursor_) {

@@ -78,6 +78,7 @@ class SdlWindow : public Terminal {
   Raster raster_;
   std::array<std::uint8_t, kVisibleBytes> cells_{};
   ChangedCells changed_;
+  std::vector<std::uint16_t> blinkers_;  // cells (row by row from 0) a blink phase changes
   CursorState cursor_;
   bool blinking_ = false;
   bool blinkOn_ = true;

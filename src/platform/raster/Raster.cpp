@@ -106,7 +106,8 @@ void Raster::drawScreenCellRgb(VisibleCells cells, int row, int column, bool bli
   const int width = cellWidth_ * scale;
   const bool cursorHere = cursor.visible && cursor.row == row && cursor.column == column;
   const int cursorFrom = cursorHere ? cursorTop(cursor.shape) : cellHeight_;
-  const int first = inkOnly && !cursorHere ? firstInk_[ch] : 0, end = inkOnly && !cursorHere ? endInk_[ch] : cellHeight_;
+  const bool glyphRowsOnly = inkOnly && !cursorHere;
+  const int first = glyphRowsOnly ? firstInk_[ch] : 0, end = glyphRowsOnly ? endInk_[ch] : cellHeight_;
   std::uint32_t* line = image + (static_cast<std::ptrdiff_t>(row - 1) * cellHeight_ + first) * scale * pitch +
                         static_cast<std::ptrdiff_t>(column - 1) * width;
   for (int r = first; r < end; ++r) {

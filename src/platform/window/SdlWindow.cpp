@@ -130,7 +130,13 @@ void SdlWindow::present(VisibleCells cells, const CursorState& cursor) {
       cells_[at + 1] = cells[at + 1];
       redraw(row, column);
     }
-  // The blinking cells a change of phase shows differently.
+  if (cellsChanged) listBlinkers();
+  if (was != cursor_ && was.visible && onScreen(was.row, was.column)) redraw(was.row, was.column);
+  redrawCursorCell();
+  showChanged();
+}
+
+void SdlWindow::listBlinkers() {
   blinkers_.clear();
   for (int row = 1; row <= kRows; ++row)
     for (int column = 1; column <= kColumns; ++column) {
@@ -138,9 +144,6 @@ void SdlWindow::present(VisibleCells cells, const CursorState& cursor) {
       if ((cells_[at + 1] & 0x80) && !raster_.blinkShowsNothing(cells_[at], cells_[at + 1]))
         blinkers_.push_back(static_cast<std::uint16_t>((row - 1) * kColumns + column - 1));
     }
-  if (was != cursor_ && was.visible && onScreen(was.row, was.column)) redraw(was.row, was.column);
-  redrawCursorCell();
-  showChanged();
 }
 
 void SdlWindow::redrawCursorCell() {
@@ -206,7 +209,8 @@ void SdlWindow::showChanged() {
     for (int column = run.column; column < run.column + run.count; ++column)
       if (changed_.marked(run.row, column)) drawCell(surface, run.row, column, !changed_.wholly(run.row, column));
     const int width = raster_.cellWidth() * scale_, height = raster_.cellHeight() * scale_;
-    uploads.push_back(SDL_Rect{left_ + (run.column - 1) * width, top_ + (run.row - 1) * height, run.count * width, height});
+    uploads.push_back(
+        SDL_Rect{left_ + (run.column - 1) * width, top_ + (run.row - 1) * height, run.count * width, height});
   }
   SDL_UnlockSurface(surface);
   changed_.clear();

@@ -67,6 +67,8 @@ class SdlWindow : public Terminal {
   // A cell (1-based) to be drawn again and shown.
   void redraw(int row, int column) { changed_.mark(row, column); }
   void redrawCursorCell();
+  // The blinking cells a change of phase shows differently.
+  void listBlinkers();
   // Every cell, letterboxed, onto the window's surface.
   void show();
   // Only the changed cells, onto what show() left.

@@ -70,6 +70,23 @@ void BM_RasterBlinkPhaseChange(benchmark::State& state) {
   state.counters["blinking_cells"] = 200;
 }
 
+// The same change of phase as the window draws it: straight into 32-bit pixels.
+void BM_RasterBlinkPhaseChangeRgb(benchmark::State& state) {
+  const Raster raster(gq::platform::defaultFont(9));
+  const gq::test::ScreenData screen = busyScreen(true);
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(raster.width()) * raster.height());
+  const std::uint32_t colours[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  bool on = true;
+  for (auto _ : state) {
+    on = !on;
+    for (int row = 1; row <= 25; ++row)
+      for (int column = 1; column <= 80; ++column)
+        if (screen.attrAt(row, column) & 0x80)
+          raster.drawScreenCellRgb(cellsOf(screen), row, column, on, {}, colours, pixels.data(), raster.width());
+    benchmark::DoNotOptimize(pixels.data());
+  }
+  state.counters["blinking_cells"] = 200;
+}
 
 // The window at a page for five seconds, under Xvfb.
 void BM_WindowWaitingAtAPage(benchmark::State& state) {
@@ -113,6 +130,7 @@ void BM_WindowWaitingAtAPage(benchmark::State& state) {
 BENCHMARK(BM_VgaFontDrawn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RasterFullScreen)->Arg(9)->Arg(8)->ArgName("cell_width")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RasterBlinkPhaseChange)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RasterBlinkPhaseChangeRgb)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WindowWaitingAtAPage)->Arg(0)->Arg(1)->ArgName("blink")->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -57,7 +57,8 @@ std::unique_ptr<gq::platform::Terminal> openTerminal(const gq::platform::Streams
 
 // The window's module is loaded only here, for --window.
 std::unique_ptr<gq::platform::Terminal> openWindow(const gq::app::CommandLine& line) {
-  return gq::platform::openWindow(line.font, line.fontSize, gq::platform::WindowHost{&gq::platform::endRequested});
+  return gq::platform::openWindow(line.font, line.fontSize,
+                                  gq::platform::WindowHost{&gq::platform::endRequested, line.idleTimeout});
 }
 
 std::string shownFolder(const std::string& folder) {

@@ -43,15 +43,15 @@ int milliseconds(SdlWindow::Clock::duration d) {
 }  // namespace
 
 SdlWindow::SdlWindow(const Font& font, int cellWidth, EndCheck endRequested)
-    : raster_(font, cellWidth), picture_(raster_.width(), raster_.height()),
-      rgb_(picture_.pixels.size()), endRequested_(endRequested ? endRequested : &platform::endRequested) {
+    : raster_(font, cellWidth),
+      endRequested_(endRequested ? endRequested : &platform::endRequested) {
   // The program ends on signals its own way; a viewer keeps no screen awake.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  // A 720x400 picture in whole multiples is drawn in software: no GL
-  // context (and, without a GPU, no llvmpipe threads), a blink costs ~1 ms.
+  // The picture is drawn in software onto the window's own surface: no GL
+  // context (and, without a GPU, no llvmpipe threads), and only the changed
+  // cells' rectangles go to the display.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   const char* asked = std::getenv("SDL_VIDEODRIVER");
   if (!asked && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
@@ -70,14 +70,10 @@ SdlWindow::SdlWindow(const Font& font, int cellWidth, EndCheck endRequested)
   if (!window_) fail("cannot open a window");
   if (x_.attach(window_)) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   SDL_SetWindowMinimumSize(window_, raster_.width() / 2, raster_.height() / 2);
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer_) fail("cannot draw in the window");
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, raster_.width(),
-                               raster_.height());
-  if (!texture_) fail("cannot draw in the window");
+  staging_ = SDL_CreateRGBSurfaceWithFormat(0, raster_.width(), raster_.height(), 32, SDL_PIXELFORMAT_RGB888);
+  if (!staging_ || !SDL_GetWindowSurface(window_)) fail("cannot draw in the window");
   SDL_StartTextInput();
   cells_.fill(0);
-  raster_.drawScreen(cells_, true, picture_);
   show();
 }
 
@@ -87,81 +83,160 @@ void SdlWindow::restore() {
   if (restored_) return;
   restored_ = true;
   bell_.shutDown();
+  if (staging_) SDL_FreeSurface(staging_);
+  staging_ = nullptr;
   // A connection that is lost takes no more requests: SDL's are left undone.
   if (x_.connectionLost()) return;
   XConnection::installErrorHandlers();
-  if (texture_) SDL_DestroyTexture(texture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
-  texture_ = nullptr;
-  renderer_ = nullptr;
   window_ = nullptr;
   SDL_Quit();
 }
+
+void SdlWindow::setIdleLimit(std::chrono::seconds limit) {
+  idleLimit_ = limit;
+  lastInput_ = Clock::now();
+}
+
+namespace {
+
+bool onScreen(int row, int column) { return row >= 1 && row <= kRows && column >= 1 && column <= kColumns; }
+
+}  // namespace
 
 void SdlWindow::present(VisibleCells cells, const CursorState& cursor) {
   if (restored_) return;
   const bool cellsChanged = !std::equal(cells.begin(), cells.end(), cells_.begin());
   if (!cellsChanged && cursor == cursor_) return;
   const Clock::time_point now = Clock::now();
-  std::copy(cells.begin(), cells.end(), cells_.begin());
   const bool wasBlinking = blinking_;
-  blinking_ = hasBlinkingCells(cells_);
+  blinking_ = hasBlinkingCells(cells);
   if (blinking_ && !wasBlinking) {
     blinkOn_ = true;
     nextBlink_ = now + kBlinkHalfPeriod;
   }
+  const CursorState was = cursor_;
   if (cursor != cursor_) {
     // A cursor that moves or changes shape shows at once.
     cursorOn_ = true;
     nextCursor_ = now + kCursorHalfPeriod;
   }
   cursor_ = cursor;
-  raster_.drawScreen(cells_, blinkOn_, picture_);
-  if (cursorOn_) raster_.drawCursor(cells_, cursor_, picture_);
-  show();
+  for (int row = 1; row <= kRows; ++row)
+    for (int column = 1; column <= kColumns; ++column) {
+      const std::size_t at = cellOffset(row, column);
+      if (cells[at] == cells_[at] && cells[at + 1] == cells_[at + 1]) continue;
+      cells_[at] = cells[at];
+      cells_[at + 1] = cells[at + 1];
+      redraw(row, column);
+    }
+  if (cellsChanged) listBlinkers();
+  if (was != cursor_ && was.visible && onScreen(was.row, was.column)) redraw(was.row, was.column);
+  redrawCursorCell();
+  showChanged();
+}
+
+void SdlWindow::listBlinkers() {
+  blinkers_.clear();
+  for (int row = 1; row <= kRows; ++row)
+    for (int column = 1; column <= kColumns; ++column) {
+      const std::size_t at = cellOffset(row, column);
+      if ((cells_[at + 1] & 0x80) && !raster_.blinkShowsNothing(cells_[at], cells_[at + 1]))
+        blinkers_.push_back(static_cast<std::uint16_t>((row - 1) * kColumns + column - 1));
+    }
+}
+
+void SdlWindow::redrawCursorCell() {
+  if (cursor_.visible && onScreen(cursor_.row, cursor_.column)) redraw(cursor_.row, cursor_.column);
+}
+
+void SdlWindow::drawCell(SDL_Surface* surface, int row, int column, bool inkOnly) {
+  static constexpr CursorState kNoCursor{};
+  const CursorState& cursor = cursorOn_ ? cursor_ : kNoCursor;
+  if (!direct_) {
+    raster_.drawScreenCellRgb(cells_, row, column, blinkOn_, cursor, kCgaRgb,
+                              static_cast<std::uint32_t*>(staging_->pixels), staging_->pitch / 4);
+    return;
+  }
+  auto* origin = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
+                                                  static_cast<std::ptrdiff_t>(top_) * surface->pitch) + left_;
+  raster_.drawScreenCellRgb(cells_, row, column, blinkOn_, cursor, colours_, origin, surface->pitch / 4, scale_,
+                            inkOnly);
 }
 
 void SdlWindow::show() {
+  changed_.clear();
   if (x_.windowGone() || x_.connectionLost()) return;
-  for (std::size_t i = 0; i < rgb_.size(); ++i) rgb_[i] = kCgaRgb[picture_.pixels[i]];
-  SDL_UpdateTexture(texture_, nullptr, rgb_.data(), picture_.width * static_cast<int>(sizeof(std::uint32_t)));
-  int width = 0, height = 0;
-  SDL_GetRendererOutputSize(renderer_, &width, &height);
-  const Placement at = letterbox(width, height, picture_.width, picture_.height);
-  const SDL_Rect target{at.x, at.y, at.width, at.height};
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-  SDL_RenderPresent(renderer_);
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface || SDL_LockSurface(surface) != 0) return;
+  const Placement at = letterbox(surface->w, surface->h, raster_.width(), raster_.height());
+  scale_ = at.width / raster_.width();
+  direct_ = scale_ >= 1 && at.width == raster_.width() * scale_ && surface->format->BytesPerPixel == 4;
+  left_ = at.x;
+  top_ = at.y;
+  shownWidth_ = surface->w;
+  shownHeight_ = surface->h;
+  for (int i = 0; i < 16; ++i)
+    colours_[i] = SDL_MapRGB(surface->format, (kCgaRgb[i] >> 16) & 0xFF, (kCgaRgb[i] >> 8) & 0xFF, kCgaRgb[i] & 0xFF);
+  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  for (int row = 1; row <= kRows; ++row)
+    for (int column = 1; column <= kColumns; ++column) drawCell(surface, row, column);
+  SDL_UnlockSurface(surface);
+  if (!direct_) {
+    SDL_Rect target{at.x, at.y, at.width, at.height};
+    SDL_BlitScaled(staging_, nullptr, surface, &target);
+  }
+  SDL_UpdateWindowSurface(window_);
 }
 
-void SdlWindow::drawCursorCell() {
-  if (!cursor_.visible || cursor_.row < 1 || cursor_.row > kRows || cursor_.column < 1 || cursor_.column > kColumns)
+void SdlWindow::showChanged() {
+  if (changed_.empty()) return;
+  if (x_.windowGone() || x_.connectionLost()) {
+    changed_.clear();
     return;
-  raster_.drawScreenCell(cells_, cursor_.row, cursor_.column, blinkOn_, picture_);
-  if (cursorOn_) raster_.drawCursor(cells_, cursor_, picture_);
+  }
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) return;
+  // A surface show() has not drawn on, or one the picture is scaled onto,
+  // gets the whole picture.
+  if (!direct_ || surface->w != shownWidth_ || surface->h != shownHeight_) {
+    show();
+    return;
+  }
+  if (SDL_LockSurface(surface) != 0) return;
+  std::vector<SDL_Rect> uploads;
+  for (const ChangedCells::Run& run : changed_.runs()) {
+    for (int column = run.column; column < run.column + run.count; ++column)
+      if (changed_.marked(run.row, column)) drawCell(surface, run.row, column, !changed_.wholly(run.row, column));
+    const int width = raster_.cellWidth() * scale_, height = raster_.cellHeight() * scale_;
+    uploads.push_back(
+        SDL_Rect{left_ + (run.column - 1) * width, top_ + (run.row - 1) * height, run.count * width, height});
+  }
+  SDL_UnlockSurface(surface);
+  changed_.clear();
+  SDL_UpdateWindowSurfaceRects(window_, uploads.data(), static_cast<int>(uploads.size()));
 }
 
 void SdlWindow::tick() {
   if (restored_) return;
   const Clock::time_point now = Clock::now();
-  bool changed = false;
   if (blinking_ && now >= nextBlink_) {
     blinkOn_ = !blinkOn_;
-    nextBlink_ = now + kBlinkHalfPeriod;
-    raster_.drawBlinking(cells_, blinkOn_, picture_);
-    drawCursorCell();
-    changed = true;
+    // On the phases' own beat; after a long stall, a phase from now.
+    nextBlink_ += kBlinkHalfPeriod;
+    if (nextBlink_ <= now) nextBlink_ = now + kBlinkHalfPeriod;
+    for (const std::uint16_t cell : blinkers_) changed_.markPhase(1 + cell / kColumns, 1 + cell % kColumns);
+    redrawCursorCell();
   }
   if (cursor_.visible && now >= nextCursor_) {
     cursorOn_ = !cursorOn_;
-    nextCursor_ = now + kCursorHalfPeriod;
-    drawCursorCell();
-    changed = true;
+    nextCursor_ += kCursorHalfPeriod;
+    if (nextCursor_ <= now) nextCursor_ = now + kCursorHalfPeriod;
+    redrawCursorCell();
   }
+  if (idleLimit_ && keys_.empty() && now >= lastInput_ + *idleLimit_) idled_ = true;
   bell_.closeIfDone();
-  if (changed) show();
+  showChanged();
 }
 
 std::optional<SdlWindow::Clock::time_point> SdlWindow::nextDeadline() const {
@@ -169,6 +244,7 @@ std::optional<SdlWindow::Clock::time_point> SdlWindow::nextDeadline() const {
   auto consider = [&next](Clock::time_point t) { next = next ? std::min(*next, t) : t; };
   if (blinking_) consider(nextBlink_);
   if (cursor_.visible) consider(nextCursor_);
+  if (idleLimit_ && !idled_) consider(lastInput_ + *idleLimit_);
   return next;
 }
 
@@ -181,8 +257,6 @@ void SdlWindow::handle(const SDL_Event& event) {
         show();
       break;
     case SDL_SYSWMEVENT: x_.notice(event.syswm.msg); break;
-    case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET: show(); break;
     case SDL_KEYDOWN: {
       const SDL_Keysym& k = event.key.keysym;
       const std::optional<KeyEvent> key = keyOfPress(k.sym, k.scancode, k.mod);
@@ -205,7 +279,7 @@ void SdlWindow::handleWaiting() {
 }
 
 bool SdlWindow::ended() const {
-  return closed_ || restored_ || endRequested_() || x_.windowGone() || x_.connectionLost();
+  return closed_ || restored_ || idled_ || endRequested_() || x_.windowGone() || x_.connectionLost();
 }
 
 void SdlWindow::waitUntil(std::optional<Clock::time_point> deadline) {
@@ -232,6 +306,7 @@ std::optional<KeyEvent> SdlWindow::pollKey() {
   }
   KeyEvent key = keys_.front();
   keys_.pop_front();
+  lastInput_ = Clock::now();  // the idle time counts from the last key taken
   return key;
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/Terminal.h"
 #include "platform/raster/Raster.h"
+#include "platform/window/ChangedCells.h"
 #include "platform/window/SdlBell.h"
 #include "platform/window/XConnection.h"
 
@@ -23,10 +24,11 @@ class WindowError : public std::runtime_error {
 
 // The 80x25 display and the PC keyboard as an SDL2 window, drawn by the
 // raster: whole multiples of its picture (720x400 in the VGA font) when
-// resized, the blink and the PC's cursor shapes. Closing the window (or its
-// loss) is the end of the input. Waits block on the X connection (elsewhere
-// on SDL's events), with a timer only while something blinks or the cursor
-// shows.
+// resized, the blink and the PC's cursor shapes. Only the cells that change
+// are drawn and sent to the display. Closing the window (or its loss) is the
+// end of the input, and so is no key for the idle limit. Waits block on the
+// X connection (elsewhere on SDL's events) until the next deadline: a blink
+// or cursor phase, the bell's end, the idle limit.
 class SdlWindow : public Terminal {
  public:
   using Clock = std::chrono::steady_clock;
@@ -49,23 +51,36 @@ class SdlWindow : public Terminal {
   void pause(std::chrono::milliseconds length) override;
   void flushKeys() override;
   void restore() override;
+  // No key taken for this long ends the input; counted from now.
+  void setIdleLimit(std::chrono::seconds limit);
 
  private:
   void handle(const SDL_Event& event);
   void handleWaiting();
   bool ended() const;
-  // Advances the blink and the cursor phases that are due; redraws them.
+  // Advances the blink and the cursor phases that are due and the idle
+  // time; shows the cells they change.
   void tick();
   std::optional<Clock::time_point> nextDeadline() const;
   // Waits for one event until the deadline (none: for ever).
   void waitUntil(std::optional<Clock::time_point> deadline);
-  void drawCursorCell();
+  // A cell (1-based) to be drawn again and shown.
+  void redraw(int row, int column) { changed_.mark(row, column); }
+  void redrawCursorCell();
+  // The blinking cells a change of phase shows differently.
+  void listBlinkers();
+  // Every cell, letterboxed, onto the window's surface.
   void show();
+  // Only the changed cells, onto what show() left.
+  void showChanged();
+  // Draws one cell, with the cursor when it is over it, at the surface's
+  // scale (or into the staging surface).
+  void drawCell(SDL_Surface* surface, int row, int column, bool inkOnly = false);
 
   Raster raster_;
-  Picture picture_;
-  std::vector<std::uint32_t> rgb_;
   std::array<std::uint8_t, kVisibleBytes> cells_{};
+  ChangedCells changed_;
+  std::vector<std::uint16_t> blinkers_;  // cells (row by row from 0) a blink phase changes
   CursorState cursor_;
   bool blinking_ = false;
   bool blinkOn_ = true;
@@ -73,9 +88,18 @@ class SdlWindow : public Terminal {
   Clock::time_point nextBlink_{};
   Clock::time_point nextCursor_{};
 
+  std::optional<std::chrono::seconds> idleLimit_;
+  Clock::time_point lastInput_{};
+  bool idled_ = false;
+
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  // What show() drew on: the window's surface at a whole scale, in its own
+  // pixel format; otherwise the staging surface (RGB888), then scaled onto it.
+  SDL_Surface* staging_ = nullptr;
+  bool direct_ = false;
+  int shownWidth_ = 0, shownHeight_ = 0;
+  int left_ = 0, top_ = 0, scale_ = 1;
+  std::uint32_t colours_[16] = {};
   SdlBell bell_;
   XConnection x_;
   std::deque<KeyEvent> keys_;

@@ -1,6 +1,8 @@
 // The window module's entry point (platform/window/loader/WindowModule.h).
+#include <chrono>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <optional>
 
 #include "platform/raster/FontFiles.h"
@@ -11,12 +13,17 @@ extern "C" gq::platform::Terminal* gq_open_window(const char* font, int fontSize
                                                   char* why, std::size_t whySize) {
   using namespace gq::platform;
   try {
-    if (font && *font)
-      return new SdlWindow(loadFont(font, fontSize ? std::optional<int>(fontSize) : std::nullopt), 9,
-                           host->endRequested);
-    const DefaultFontFile chosen = defaultFontFile(9);
-    if (!chosen.fallback.empty()) std::fprintf(stderr, "glimmerquill: %s\n", chosen.fallback.c_str());
-    return new SdlWindow(loadFont(chosen.file, chosen.pixelHeight), 9, host->endRequested);
+    std::unique_ptr<SdlWindow> window;
+    if (font && *font) {
+      window = std::make_unique<SdlWindow>(loadFont(font, fontSize ? std::optional<int>(fontSize) : std::nullopt), 9,
+                                           host->endRequested);
+    } else {
+      const DefaultFontFile chosen = defaultFontFile(9);
+      if (!chosen.fallback.empty()) std::fprintf(stderr, "glimmerquill: %s\n", chosen.fallback.c_str());
+      window = std::make_unique<SdlWindow>(loadFont(chosen.file, chosen.pixelHeight), 9, host->endRequested);
+    }
+    if (host->idleTimeout > 0) window->setIdleLimit(std::chrono::seconds(host->idleTimeout));
+    return window.release();
   } catch (const std::exception& e) {
     std::snprintf(why, whySize, "%s", e.what());
   } catch (...) {

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/raster/CgaColours.h"
 #include "platform/raster/FontFile.h"
 #include "platform/raster/PsfFont.h"
 #include "platform/raster/Raster.h"
@@ -214,6 +215,66 @@ TEST_F(RasterTest, TheCursorIsABarAtTheBottomOrTheLowerHalfInTheCellsForeground)
   Picture hidden = plain;
   raster.drawCursor(cells(screen), CursorState{false, 10, 20, CursorShape::Insert}, hidden);
   EXPECT_EQ(hidden, plain);
+}
+
+// The window draws cells straight into 32-bit pixels, at whole scales: every
+// code in every attribute there, against the colour numbers drawn with the
+// cursor, scaled up pixel by pixel.
+TEST_F(RasterTest, CellsInThirtyTwoBitPixelsAreTheColourNumbersScaled) {
+  ScreenData screen;
+  for (int i = 0; i < 2000; ++i)
+    screen.put(1 + i / 80, 1 + i % 80, static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i * 37 + i / 256));
+  // inkOnly: drawn over the other phase, only the glyphs' rows.
+  struct Case {
+    int cellWidth, scale;
+    bool blinkOn;
+    CursorShape shape;
+    bool inkOnly;
+  };
+  const Case cases[] = {{9, 1, true, CursorShape::Normal, false},  {9, 1, false, CursorShape::Insert, false},
+                        {8, 1, true, CursorShape::Insert, false},  {9, 2, false, CursorShape::Normal, false},
+                        {8, 3, true, CursorShape::Normal, false},  {9, 1, false, CursorShape::Normal, true},
+                        {9, 1, true, CursorShape::Insert, true},   {8, 2, false, CursorShape::Insert, true}};
+  const CursorState cursor{true, 7, 33, CursorShape::Normal};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.cellWidth << " wide, scale " << c.scale << (c.blinkOn ? " on" : " off")
+                                    << (c.inkOnly ? " ink only" : ""));
+    const Raster raster(c.cellWidth == 8 ? font8 : font, c.cellWidth);
+    const CursorState at{true, cursor.row, cursor.column, c.shape};
+    Picture expected = raster.screen(cells(screen), c.blinkOn);
+    raster.drawCursor(cells(screen), at, expected);
+    const int width = raster.width() * c.scale, pitch = width + 5;  // rows with a margin
+    std::vector<std::uint32_t> image(static_cast<std::size_t>(pitch) * raster.height() * c.scale, 0xDEADBEEF);
+    for (int row = 1; row <= 25; ++row)
+      for (int column = 1; column <= 80; ++column) {
+        if (c.inkOnly)
+          raster.drawScreenCellRgb(cells(screen), row, column, !c.blinkOn, at, kRgb, image.data(), pitch, c.scale);
+        raster.drawScreenCellRgb(cells(screen), row, column, c.blinkOn, at, kRgb, image.data(), pitch, c.scale,
+                                 c.inkOnly);
+      }
+    for (int y = 0; y < raster.height() * c.scale; ++y) {
+      for (int x = 0; x < width; ++x)
+        ASSERT_EQ(image[static_cast<std::size_t>(y) * pitch + x], kRgb[expected.at(x / c.scale, y / c.scale)])
+            << x << "," << y;
+      for (int x = width; x < pitch; ++x) ASSERT_EQ(image[static_cast<std::size_t>(y) * pitch + x], 0xDEADBEEFu);
+    }
+  }
+}
+
+// A blinking cell the window leaves alone at a change of phase is one that
+// shows the same in both.
+TEST_F(RasterTest, ABlinkingCellShowsNothingWhenBothPhasesDrawTheSame) {
+  for (const int cellWidth : {9, 8}) {
+    const Raster raster(cellWidth == 8 ? font8 : font, cellWidth);
+    for (int code = 0; code < 256; ++code)
+      for (const std::uint8_t attr : {0x8C, 0x81, 0xF7, 0x99, 0x80, 0xEE, 0xC4}) {
+        Picture on(cellWidth, 16), off(cellWidth, 16);
+        raster.drawCell(static_cast<std::uint8_t>(code), attr, true, on, 0, 0);
+        raster.drawCell(static_cast<std::uint8_t>(code), attr, false, off, 0, 0);
+        ASSERT_EQ(raster.blinkShowsNothing(static_cast<std::uint8_t>(code), attr), on == off)
+            << "code " << code << " attribute " << int(attr) << " width " << cellWidth;
+      }
+  }
 }
 
 }  // namespace

@@ -257,6 +257,51 @@ TEST_F(WindowTest, AnotherFontAtItsOwnHeight) {
   EXPECT_EQ(exported.pixels, last.pixels);
 }
 
+// Only the cells that change are drawn and sent; what the window shows is
+// still the full raster of the screen, in both blink phases, after a page
+// turn that changes a few cells, at scale 1 and at scale 2.
+TEST_F(WindowTest, TheChangedCellsAloneMakeTheWholePicture) {
+  ScreenData blinking = page;
+  blinking.text(5, 20, "blink", 0x8E);
+  blinking.put(25, 80, 0x03, 0xC4);  // red on red: both phases the same
+  ScreenData turned = blinking;
+  turned.text(5, 22, "ON", 0x8A);    // within the blinking word
+  turned.put(12, 40, 0xDB, 0x0C);    // a still cell that was a dot
+  turned.text(24, 1, "gone", 0xF1);  // a new blinking word at the edge
+  dir.write("S.GQL", screenImage(blinking.bytes));
+  dir.write("S1.GQL", screenImage(turned.bytes));
+  for (const int scale : {1, 2}) {
+    SCOPED_TRACE(testing::Message() << "scale " << scale);
+    ASSERT_TRUE(start()) << "no window; " << program->errors();
+    ASSERT_TRUE(waitFor([&](const Screenshot& s) { return shows(s, screen(introShown, true)); })) << saved();
+    ASSERT_TRUE(key("space"));
+    ASSERT_TRUE(waitFor([&](const Screenshot& s) { return cellsShow(s, 6, 30, "Enter Story to Run? ", 0x07); }));
+    ASSERT_TRUE(type("saga"));
+    ASSERT_TRUE(key("Return"));
+    ASSERT_TRUE(waitFor([&](const Screenshot& s) { return shows(s, screen(blinking, true)); })) << saved();
+    if (scale > 1) x.resize(*window, 720 * scale + 31, 400 * scale + 17);
+    for (const ScreenData* shown : {&blinking, &turned}) {
+      if (shown == &turned) {
+        ASSERT_TRUE(key("1"));
+      }
+      for (const bool on : {true, false, true})
+        ASSERT_TRUE(waitFor([&](const Screenshot& s) {
+          return s.width == 720 * scale + 31 * (scale - 1) && shows(s, screen(*shown, on));
+        })) << (shown == &turned ? "turned, " : "first, ") << (on ? "on: " : "off: ") << saved();
+    }
+    x.askToClose(*window);
+    EXPECT_EQ(program->waitExit(), 0);
+  }
+}
+
+// No key for the idle limit ends the window as its close does.
+TEST_F(WindowTest, NoKeyForTheIdleTimeoutEndsTheWindow) {
+  ASSERT_TRUE(start({"--window", "--idle-timeout", "1"})) << "no window; " << program->errors();
+  ASSERT_TRUE(waitFor([&](const Screenshot& s) { return shows(s, screen(introShown, true)); }));
+  EXPECT_EQ(program->waitExit(), 0);
+  EXPECT_EQ(program->errors(), "");
+}
+
 TEST(Window, WithoutADisplayOrAUsableFontTheWindowIsRefused) {
   TempDir dir;
   dir.write("INTRO.GQL", screenImage(ScreenData().bytes));

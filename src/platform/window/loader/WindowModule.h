@@ -17,6 +17,7 @@ namespace gq::platform {
 // holds its own copy of the platform library.
 struct WindowHost {
   bool (*endRequested)();  // an End signal came
+  int idleTimeout = 0;     // seconds without a key that end the input; 0: none
 };
 extern "C" {
 using OpenWindowEntry = Terminal* (*)(const char* font, int fontSize, const WindowHost* host, char* why,

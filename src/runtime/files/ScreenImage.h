@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -7,6 +8,8 @@
 #include "runtime/files/ImageFormat.h"
 
 namespace gq {
+
+class OpenImage;
 
 // A real number rounded (halves to even) to a 16-bit segment; raises 6.
 std::uint16_t roundToSegment(double value);
@@ -25,9 +28,17 @@ class ScreenImageLoader {
   QualifiedName qualifyImageName(const ByteString& name) const;
 
  private:
+  // The data a first read takes beside the header: a screen and more.
+  static constexpr std::size_t kFirstReadData = 8192;
+
+  void place(std::uint16_t segment, std::size_t start, const std::uint8_t* data, std::size_t size);
+  // The data the first read did not hold; how many bytes came.
+  std::size_t readRest(OpenImage& file, std::uint16_t segment, std::size_t start, std::size_t size);
+
   FileService& files_;
   DisplayMemory& memory_;
   std::uint16_t displaySegment_ = kColourTextSegment;
+  std::array<std::uint8_t, kImageHeaderSize + kFirstReadData> firstRead_{};
 };
 
 }  // namespace gq

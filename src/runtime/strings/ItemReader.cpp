@@ -275,6 +275,8 @@ NumericValue numericValueOf(const ByteString& s) {
     const std::optional<std::uint8_t> suffix = readSuffix(in, n);
     if (!suffix) return RuntimeError(err::TypeMismatch);
     return n.radix ? radixValue(n, *suffix) : n.value;
+  } catch (const RuntimeError& overflow) {
+    return overflow;
   } catch (const std::bad_alloc&) {
     return RuntimeError(err::OutOfStringSpace);
   }

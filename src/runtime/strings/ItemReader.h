@@ -24,7 +24,8 @@ ParsedItem parseItem(const ByteString& text, std::size_t position, ItemKind kind
 
 // The value of the number at the start of s, up to its first zero byte.
 double numericValue(const ByteString& s);
-// The same value, or the error (13) it raises given back instead of thrown.
+// The same value, or the error it raises (13, 6) given back instead of
+// thrown; a type suffix the number does not fit (a lone "%") throws nothing.
 using NumericValue = std::variant<double, RuntimeError>;
 NumericValue numericValueOf(const ByteString& s);
 

@@ -103,6 +103,7 @@ TEST(HostFiles, OneSystemNameIsListedOnceAndOpensTheEntryListed) {
       {{"CAF\xC3\x89.\xFF"}, {}, "CAF\x90.\xFF", "CAF\xC3\x89.\xFF"},
       {{"dup.\xFF"}, {"DUP.\xFF"}, "DUP.\xFF", ""},
       {{"DUP.\xFF"}, {"dup.\xFF"}, "DUP.\xFF", "DUP.\xFF"},
+      {{"Y.\xC2\xA0"}, {"Y.\xFF"}, "Y.\xFF", ""},  // the code page's byte before UTF-8
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.files.front());

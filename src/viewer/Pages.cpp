@@ -9,7 +9,8 @@ StepEnd Viewer::page() {
   // The page's file, shown in the display segment.
   assignString(state_.pageFileName, pageFileName(state_.pageKey, state_.pageSuffix));
   services_.images.setDisplaySegment(roundToSegment(state_.displaySegmentValue));
-  services_.images.loadScreenImage(state_.pageFileName, 0);
+  // A page that is not there (a dead end) is given back to the recovery.
+  if (std::optional<RuntimeError> missing = services_.images.loadOrGiveBack(state_.pageFileName, 0)) return *missing;
   // A key; Q goes back to the menu.
   waitForKey();
   if (compareStrings(state_.lastKey, "Q") == Order::Equal || compareStrings(state_.lastKey, "q") == Order::Equal)

@@ -52,9 +52,21 @@ QualifiedName ScreenImageLoader::qualifyImageName(const ByteString& name) const 
 
 void ScreenImageLoader::loadScreenImage(const ByteString& name, std::optional<std::uint16_t> offset) {
   const QualifiedName qualified = qualifyImageName(name);
+  load(files_.openForReading(qualified, platform::Sharing::DenyWrite), offset);
+}
 
-  // The header and, where the file fits, all of the data in one read.
-  OpenImage file(files_, files_.openForReading(qualified, platform::Sharing::DenyWrite));
+std::optional<RuntimeError> ScreenImageLoader::loadOrGiveBack(const ByteString& name,
+                                                              std::optional<std::uint16_t> offset) {
+  const QualifiedName qualified = qualifyImageName(name);
+  std::variant<platform::FileHandle, RuntimeError> opened = files_.openOrGiveBack(qualified, platform::Sharing::DenyWrite);
+  if (auto* error = std::get_if<RuntimeError>(&opened)) return *error;
+  load(std::get<platform::FileHandle>(opened), offset);
+  return std::nullopt;
+}
+
+// The header and, where the file fits, all of the data in one read.
+void ScreenImageLoader::load(platform::FileHandle handle, std::optional<std::uint16_t> offset) {
+  OpenImage file(files_, handle);
   const std::size_t got = file.read(firstRead_.data(), firstRead_.size());
   if (got < kImageHeaderSize) {
     file.close();

@@ -296,7 +296,8 @@ StoryWalk walkStory(StoryFolder& folder, const ByteString& storyName, const std:
   walk.storyName = storyName;
   ViewerServices& services = folder.services();
   try {
-    const QualifiedName descriptor = services.runTime.files.qualifyFileName(descriptorFileName(storyName), std::nullopt);
+    const QualifiedName descriptor =
+        services.runTime.files.qualifyFileName(descriptorFileName(storyName), std::nullopt);
     if (std::optional<NameForms> forms = folder.formsOf(descriptor.name)) walk.nameForms.push_back(std::move(*forms));
   } catch (const RuntimeError&) {
   }

@@ -177,7 +177,8 @@ HostResult<FileHandle> PosixFiles::openForReading(std::string_view qualifiedName
   struct stat st {};
   if (type == DT_DIR) return FileFailure::AccessDenied;
   if (type != DT_REG) {
-    if (!statEntry(dir.get(), path, host, st)) return errno == EXDEV ? FileFailure::FileNotFound : failureOfErrno(errno);
+    if (!statEntry(dir.get(), path, host, st))
+      return errno == EXDEV ? FileFailure::FileNotFound : failureOfErrno(errno);
     if (S_ISDIR(st.st_mode)) return FileFailure::AccessDenied;
     if (!S_ISREG(st.st_mode)) return FileFailure::FileNotFound;
   }
@@ -198,12 +199,16 @@ PosixFiles::OpenFile& PosixFiles::opened(FileHandle handle) {
   return open_[at];
 }
 
+const PosixFiles::OpenFile* PosixFiles::known(FileHandle handle) const {
+  if (handle < 0 || static_cast<std::size_t>(handle) >= open_.size()) return nullptr;
+  const OpenFile& file = open_[static_cast<std::size_t>(handle)];
+  return file.open ? &file : nullptr;
+}
+
 // A read that ends where the file ended when it was opened needs no second
 // read to see the end.
 HostResult<std::size_t> PosixFiles::read(FileHandle handle, std::uint8_t* into, std::size_t size) {
-  OpenFile* file = handle >= 0 && static_cast<std::size_t>(handle) < open_.size() && open_[handle].open
-                       ? &open_[static_cast<std::size_t>(handle)]
-                       : nullptr;
+  OpenFile* file = known(handle) ? &opened(handle) : nullptr;
   std::size_t total = 0;
   while (total < size) {
     ssize_t n = ::read(handle, into + total, size - total);
@@ -218,7 +223,7 @@ HostResult<std::size_t> PosixFiles::read(FileHandle handle, std::uint8_t* into, 
 }
 
 HostStatus PosixFiles::close(FileHandle handle) {
-  if (handle >= 0 && static_cast<std::size_t>(handle) < open_.size()) open_[static_cast<std::size_t>(handle)] = {};
+  if (known(handle)) opened(handle) = {};
   // The descriptor is released even when close is interrupted.
   if (::close(handle) != 0 && errno != EINTR) return failureOfErrno(errno);
   return std::nullopt;
@@ -226,8 +231,7 @@ HostStatus PosixFiles::close(FileHandle handle) {
 
 bool PosixFiles::isCharacterDevice(FileHandle handle) const {
   // What openForReading opened is a regular file.
-  if (handle >= 0 && static_cast<std::size_t>(handle) < open_.size() && open_[static_cast<std::size_t>(handle)].open)
-    return false;
+  if (known(handle)) return false;
   struct stat st {};
   return ::fstat(handle, &st) == 0 && S_ISCHR(st.st_mode);
 }

@@ -56,6 +56,8 @@ class PosixFiles : public HostFiles {
     std::uint64_t position = 0;  // the bytes read since
   };
   OpenFile& opened(FileHandle handle);
+  // What is known of a handle openForReading gave; none for any other.
+  const OpenFile* known(FileHandle handle) const;
 
   Confine confine_;
   int rootFd_;

@@ -58,7 +58,8 @@ void ScreenImageLoader::loadScreenImage(const ByteString& name, std::optional<st
 std::optional<RuntimeError> ScreenImageLoader::loadOrGiveBack(const ByteString& name,
                                                               std::optional<std::uint16_t> offset) {
   const QualifiedName qualified = qualifyImageName(name);
-  std::variant<platform::FileHandle, RuntimeError> opened = files_.openOrGiveBack(qualified, platform::Sharing::DenyWrite);
+  std::variant<platform::FileHandle, RuntimeError> opened =
+      files_.openOrGiveBack(qualified, platform::Sharing::DenyWrite);
   if (auto* error = std::get_if<RuntimeError>(&opened)) return *error;
   load(std::get<platform::FileHandle>(opened), offset);
   return std::nullopt;
@@ -72,13 +73,15 @@ void ScreenImageLoader::load(platform::FileHandle handle, std::optional<std::uin
     file.close();
     throw RuntimeError(err::BadFileMode);
   }
-  const ScreenImageHeader header = decodeHeader(std::span<const std::uint8_t, kImageHeaderSize>(firstRead_.data(), kImageHeaderSize));
+  const ScreenImageHeader header =
+      decodeHeader(std::span<const std::uint8_t, kImageHeaderSize>(firstRead_.data(), kImageHeaderSize));
 
   const std::uint16_t segment = offset ? displaySegment_ : header.imageSegment;
   const std::uint16_t start = offset ? *offset : header.imageOffset;
   std::size_t have = std::min<std::size_t>(got - kImageHeaderSize, header.imageLength);
   place(segment, start, firstRead_.data() + kImageHeaderSize, have);
-  if (have < header.imageLength && got == firstRead_.size()) have += readRest(file, segment, start + have, header.imageLength - have);
+  if (have < header.imageLength && got == firstRead_.size())
+    have += readRest(file, segment, start + have, header.imageLength - have);
   file.close();
   if (have < header.imageLength) throw RuntimeError(err::BadFileMode);
 }
@@ -95,7 +98,8 @@ void ScreenImageLoader::place(std::uint16_t segment, std::size_t start, const st
 }
 
 std::size_t ScreenImageLoader::readRest(OpenImage& file, std::uint16_t segment, std::size_t start, std::size_t size) {
-  if (segment == kColourTextSegment && start + size <= DisplayMemory::kSize) return file.read(&memory_.byte(start), size);
+  if (segment == kColourTextSegment && start + size <= DisplayMemory::kSize)
+    return file.read(&memory_.byte(start), size);
   std::vector<std::uint8_t> data(size);
   const std::size_t got = file.read(data.data(), data.size());
   place(segment, start, data.data(), got);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 
 #include "HostContent.h"
 #include "platform/posix/PosixFiles.h"
@@ -164,6 +165,27 @@ TEST(FolderIndex, AWatchedFolderIsKeptWhateverItsTimeAndChangesAreSeenAtOnce) {
     EXPECT_TRUE(opens(files, "C:\\SUB\\MOVED.GQL"));
     EXPECT_EQ(reads.count(), 4);
   }
+}
+
+// More changes than the host's queue holds: the news of a second folder's
+// change is lost with the rest, and every kept folder is read again.
+TEST(FolderIndex, AWatchQueueThatOverflowedMakesEveryFolderReadAgain) {
+  std::ifstream limit("/proc/sys/fs/inotify/max_queued_events");
+  long queued = 0;
+  if (!(limit >> queued) || queued > 100000) GTEST_SKIP() << "the host's queue of watch events is too long to fill";
+  test::TempDir dir;
+  const fs::path busy = dir.mkdir("busy"), quiet = dir.mkdir("quiet");
+  dir.write("quiet/Page.gql", "page");
+  PosixFiles files(dir.path().string());
+  EXPECT_TRUE(opens(files, "C:\\QUIET\\PAGE.GQL"));
+  EXPECT_FALSE(opens(files, "C:\\BUSY\\PAGE.GQL"));
+  for (long i = 0; i <= queued; ++i) {
+    const int fd = ::open((busy / ("f" + std::to_string(i))).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+  }
+  dir.write("quiet/Late.gql", "late");
+  EXPECT_EQ(contentOf(files, "C:\\QUIET\\LATE.GQL"), HostResult<std::string>("late"));
 }
 
 // Reads once: a run that only reads (gql check) reads each folder once, even

@@ -86,8 +86,13 @@ std::optional<std::string> cp437OfUtf8(std::string_view utf8) {
 }
 
 std::optional<std::string> cp437OfHostName(std::string_view host) {
-  if (!isUtf8(host)) return std::string(host);
-  return cp437OfUtf8(host);
+  auto part = [](std::string_view bytes) { return isUtf8(bytes) ? cp437OfUtf8(bytes) : std::string(bytes); };
+  const std::size_t dot = host.find('.');
+  std::optional<std::string> name = part(host.substr(0, dot));
+  if (!name || dot == std::string_view::npos) return name;
+  const std::optional<std::string> extension = part(host.substr(dot + 1));
+  if (!extension) return std::nullopt;
+  return *name + '.' + *extension;
 }
 
 std::string glyphText(std::string_view cp437, bool utf8) {

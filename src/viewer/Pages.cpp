@@ -4,19 +4,22 @@
 
 namespace gq {
 
-ResumePoint Viewer::page() {
+StepEnd Viewer::page() {
   StretchScope inPage(stretch::Page);
   // The page's file, shown in the display segment.
   assignString(state_.pageFileName, pageFileName(state_.pageKey, state_.pageSuffix));
   services_.images.setDisplaySegment(roundToSegment(state_.displaySegmentValue));
-  services_.images.loadScreenImage(state_.pageFileName, 0);
+  // A page that is not there (a dead end) is given back to the recovery.
+  if (std::optional<RuntimeError> missing = services_.images.loadOrGiveBack(state_.pageFileName, 0)) return *missing;
   // A key; Q goes back to the menu.
   waitForKey();
   if (compareStrings(state_.lastKey, "Q") == Order::Equal || compareStrings(state_.lastKey, "q") == Order::Equal)
     return ResumePoint::Menu;
   // The key turned joins the page key. Any key that is no digit 1 to 9 takes
-  // the default branch.
-  assignString(state_.lastKey, branchOf(state_.lastKey));
+  // the default branch; "%" has no value (13), given back to the recovery.
+  std::variant<ByteString, RuntimeError> branch = branchTaken(state_.lastKey);
+  if (const auto* error = std::get_if<RuntimeError>(&branch)) return *error;
+  assignString(state_.lastKey, std::get<ByteString>(branch));
   assignString(state_.pageKey, joinStrings(state_.pageKey, state_.lastKey));
   return ResumePoint::Page;
 }

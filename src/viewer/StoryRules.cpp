@@ -26,6 +26,16 @@ ByteString pageFileName(const ByteString& pageKey, const ByteString& pageSuffix)
   return joinStrings(pageKey, pageSuffix);
 }
 
-ByteString branchOf(const ByteString& key) { return numericValue(key) == 0 ? ByteString("1") : key; }
+std::variant<ByteString, RuntimeError> branchTaken(const ByteString& key) {
+  const NumericValue value = numericValueOf(key);
+  if (const auto* error = std::get_if<RuntimeError>(&value)) return *error;
+  return std::get<double>(value) == 0 ? ByteString("1") : key;
+}
+
+ByteString branchOf(const ByteString& key) {
+  std::variant<ByteString, RuntimeError> branch = branchTaken(key);
+  if (const auto* error = std::get_if<RuntimeError>(&branch)) throw *error;
+  return std::get<ByteString>(std::move(branch));
+}
 
 }  // namespace gq

@@ -1,4 +1,7 @@
 #pragma once
+#include <variant>
+
+#include "runtime/errors/RuntimeError.h"
 #include "runtime/files/Channels.h"
 #include "runtime/strings/ByteString.h"
 
@@ -28,5 +31,7 @@ ByteString pageFileName(const ByteString& pageKey, const ByteString& pageSuffix)
 // The branch a key pressed on a page takes: a digit 1 to 9 is that branch, any
 // other key the default branch "1". Raises 13 for "%"; Q is the caller's.
 ByteString branchOf(const ByteString& key);
+// The same branch, or the error it raises given back instead of thrown.
+std::variant<ByteString, RuntimeError> branchTaken(const ByteString& key);
 
 }  // namespace gq

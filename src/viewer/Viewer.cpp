@@ -11,7 +11,7 @@ void Viewer::run() {
   try {
     ResumePoint next = guarded([this] {
       startUp();
-      return ResumePoint::Menu;
+      return StepEnd(ResumePoint::Menu);
     });
     for (;;) next = guarded([this, next] { return runAt(next); });
   } catch (const ProgramEnd& end) {
@@ -19,7 +19,7 @@ void Viewer::run() {
   }
 }
 
-ResumePoint Viewer::runAt(ResumePoint point) {
+StepEnd Viewer::runAt(ResumePoint point) {
   switch (point) {
     case ResumePoint::Menu: return menu();
     case ResumePoint::Prompt: return prompt();
@@ -75,24 +75,32 @@ ResumePoint Viewer::resumeAt(ResumePoint point) {
   return point;
 }
 
-ResumePoint Viewer::guarded(const std::function<ResumePoint()>& step) {
+ResumePoint Viewer::guarded(const std::function<StepEnd()>& step) {
+  std::optional<RuntimeError> raised;
   try {
     try {
-      return step();
+      const StepEnd end = step();
+      if (const auto* next = std::get_if<ResumePoint>(&end)) return *next;
+      raised = std::get<RuntimeError>(end);
     } catch (const std::bad_alloc&) {
       throw RuntimeError(err::OutOfMemory);
     }
   } catch (const RuntimeError& error) {
-    recovery_.pendingError = error;
-    if (!recovery_.step || recovery_.recoveryActive || !error.isNumbered()) notCaught(error);
-    recovery_.recoveryActive = true;
-    try {
-      StretchScope inRecovery(stretch::Recovery);
-      return recovery_.step();
-    } catch (const RuntimeError& second) {
-      recovery_.pendingError = second;
-      notCaught(second);
-    }
+    raised = error;
+  }
+  return recover(*raised);
+}
+
+ResumePoint Viewer::recover(const RuntimeError& error) {
+  recovery_.pendingError = error;
+  if (!recovery_.step || recovery_.recoveryActive || !error.isNumbered()) notCaught(error);
+  recovery_.recoveryActive = true;
+  try {
+    StretchScope inRecovery(stretch::Recovery);
+    return recovery_.step();
+  } catch (const RuntimeError& second) {
+    recovery_.pendingError = second;
+    notCaught(second);
   }
 }
 

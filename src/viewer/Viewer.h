@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <variant>
 
 #include "runtime/errors/RuntimeError.h"
 #include "runtime/strings/ByteString.h"
@@ -13,6 +14,10 @@ namespace gq {
 enum class Stage : std::uint8_t { StartUp = 0, Catalogue = 1, Descriptor = 2, Pages = 3 };
 
 enum class ResumePoint { Menu, Prompt, Page };
+
+// Where a step of the flow goes on, or the error it raised, given back
+// instead of thrown; the recovery step takes it as a thrown one.
+using StepEnd = std::variant<ResumePoint, RuntimeError>;
 
 // Numbers of the flow's stretches, as the fatal report names them.
 namespace stretch {
@@ -58,10 +63,10 @@ class Viewer {
 
  private:
   void startUp();
-  ResumePoint runAt(ResumePoint point);
+  StepEnd runAt(ResumePoint point);
   ResumePoint menu();
   ResumePoint prompt();
-  ResumePoint page();
+  StepEnd page();
   void waitForKey();
   void recoverDescriptor();
   ResumePoint recoverPage();
@@ -69,8 +74,10 @@ class Viewer {
   void installRecovery(std::function<ResumePoint()> step);
   ResumePoint recoverFromError();
   ResumePoint resumeAt(ResumePoint point);
-  // Runs one step of the flow; a caught error goes to the recovery step.
-  ResumePoint guarded(const std::function<ResumePoint()>& step);
+  // Runs one step of the flow; a caught or given-back error goes to the
+  // recovery step.
+  ResumePoint guarded(const std::function<StepEnd()>& step);
+  ResumePoint recover(const RuntimeError& error);
   [[noreturn]] void notCaught(const RuntimeError& error);
   void finish(const ProgramEnd& end);
 

@@ -41,6 +41,41 @@ TEST(MenuScreen, TextsPositionsAndColours) {
   EXPECT_EQ(s.waitExit(), 0);
 }
 
+// Host files of one story name (another letter case, the other form of the
+// character 255) are one story: listed once, and typing its name opens the
+// one listed. A UTF-8 name with the byte FFh after its dot is read as UTF-8.
+TEST(MenuScreen, OneStoryNameIsListedOnceAndOpensTheFileListed) {
+  TempDir dir;
+  writeIntro(dir);
+  const ScreenData dupPage('u', 0x1E), lowerPage('d', 0x1E), cafePage('c', 0x2F), yPage('y', 0x4F);
+  dir.write("dup.\xFF", "D\r\n.GQL\r\n");
+  dir.write("DUP.\xFF", "U\r\n.GQL\r\n");
+  dir.write("CAF\xC3\x89.\xFF", "C\r\n.GQL\r\n");
+  dir.write("Y.\xFF", "Y\r\n.GQL\r\n");
+  dir.write("Y.\xC2\xA0", "D\r\n.GQL\r\n");
+  dir.write("U.GQL", screenImage(dupPage.bytes));
+  dir.write("D.GQL", screenImage(lowerPage.bytes));
+  dir.write("C.GQL", screenImage(cafePage.bytes));
+  dir.write("Y.GQL", screenImage(yPage.bytes));
+  PtySession s(dir.path());
+  ASSERT_TRUE(captionShown(s));
+  s.send(" ");
+  ASSERT_TRUE(s.waitFor([&] { return s.text(20, 28, 32) == "Press <Q> anytime to return here"; }));
+  EXPECT_EQ(s.text(10, 1, 80), "CAF?    .?        DUP     .?        Y       .?" + std::string(34, ' '));
+  EXPECT_EQ(s.cell(10, 4).glyph, U'\u00C9');
+  const std::pair<std::string, const ScreenData*> typed[] = {
+      {"dup", &dupPage}, {"DUP", &dupPage}, {"caf\xC3\x89", &cafePage}, {"y", &yPage}};
+  for (const auto& [name, page] : typed) {
+    SCOPED_TRACE(name);
+    s.send(name + "\r");
+    EXPECT_TRUE(s.waitFor([&] { return pageShown(s, *page); }));
+    s.send("q");
+    ASSERT_TRUE(s.waitFor([&] { return s.text(20, 28, 32) == "Press <Q> anytime to return here"; }));
+  }
+  s.send("q\r");
+  EXPECT_EQ(s.waitExit(), 0);
+}
+
 TEST(MenuScreen, NoStory) {
   TempDir dir;
   writeIntro(dir);

@@ -110,17 +110,17 @@ rlim_t lowestFreeDescriptor(pid_t pid) {
 
 // The descriptors run out while a page is shown (the limit lowered from
 // outside): the next page cannot be opened, the pages before neither, and
-// the menu comes back: the stories when the folder is known, else the
-// menu's own File Not Found for a listing that fails.
+// the menu comes back with the stories of the folder it knows, whatever its
+// time stamp: the host tells of its changes.
 TEST(StoryReading, NoDescriptorLeftForAPageShowsNothingFalse) {
   if (kSanitizedBinary) GTEST_SKIP() << "the sanitizers need descriptors of their own";
   struct Case {
     const char* what;
-    time_t folderTime;  // settled long ago, or newer than now: read again at each look
+    time_t folderTime;  // settled long ago, or newer than now
     const char* row10;
   };
   const Case cases[] = {{"a settled folder", 978307200, "TRAIL   ."},
-                        {"a folder read at each look", std::time(nullptr) + 3600, "File Not Found"}};
+                        {"a folder of a time to come", std::time(nullptr) + 3600, "TRAIL   ."}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Story story;

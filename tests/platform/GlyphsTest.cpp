@@ -19,6 +19,8 @@ TEST(Glyphs, TextAndHostNamesInCodePage437) {
       {"a glyph of a low code", "\xE2\x98\xBA", "\x01", "\x01"},
       {"no code for the euro sign", "sm\xE2\x82\xAC", std::nullopt, std::nullopt},
       {"a byte that is no UTF-8", "A.\xFF", std::nullopt, "A.\xFF"},
+      {"UTF-8 before the dot, FFh after it", "CAF\xC3\x89.\xFF", std::nullopt, "CAF\x90.\xFF"},
+      {"a byte that is no UTF-8 before the dot", "CAF\x90.\xC2\xA0", std::nullopt, "CAF\x90.\xFF"},
       {"an overlong A", "\xC1\x81.GQL", std::nullopt, "\xC1\x81.GQL"},
       {"a surrogate", "\xED\xA0\x80", std::nullopt, "\xED\xA0\x80"},
       {"above U+10FFFF", "\xF4\x90\x80\x80", std::nullopt, "\xF4\x90\x80\x80"},

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include "platform/Glyphs.h"
+#include "HostContent.h"
 #include "platform/posix/PosixFiles.h"
 #include "support/TempDir.h"
 
@@ -18,6 +19,12 @@ TEST(SystemName, HostNamesAndTheirEightDotThreeForm) {
       {"\xC1\x81.gql", "\xC1\x81.GQL"},          // an overlong A is no UTF-8: the bytes
       {"\xED\xA0\x80.gql", "\xED\xA0\x80.GQL"},  // nor is a surrogate
       {"caf\xC3\xA9.txt", "CAF\x82.TXT"},      // e acute is code 130
+      {"CAF\xC3\x89.\xFF", "CAF\x90.\xFF"},     // each part on its own: E acute in UTF-8, FFh as it is
+      {"caf\xC3\xA9.\xFF", "CAF\x82.\xFF"},
+      {"CAF\xC3\x89.\xC2\xA0", "CAF\x90.\xFF"},
+      {"CAF\x90.\xC2\xA0", "CAF\x90.\xFF"},
+      {"dup.\xFF", "DUP.\xFF"},
+      {"\xC3\x89\xC1.\xFF", "\xC3\x89\xC1.\xFF"},  // no UTF-8 before the dot: bytes
       {"longername.txt", std::nullopt},
       {"a.text", std::nullopt},
       {"a.b.c", std::nullopt},
@@ -61,6 +68,58 @@ TEST(HostFiles, LookupMatchesCaseAndPrefersTheExactName) {
     EXPECT_EQ(files.close(std::get<FileHandle>(opened)), std::nullopt);
     ASSERT_TRUE(std::holds_alternative<std::size_t>(n));
     EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), std::get<std::size_t>(n)), c.content);
+  }
+}
+
+TEST(SystemName, TheUsualHostFormsInTheOrderWanted) {
+  const std::pair<std::string, std::vector<std::string>> cases[] = {
+      {"A1.GQL", {"A1.GQL", "a1.gql"}},
+      {"12345678.123", {"12345678.123"}},
+      {"Y.\xFF", {"Y.\xFF", "Y.\xC2\xA0", "y.\xFF", "y.\xC2\xA0"}},
+      {"CAF\x90.\xFF",
+       {"CAF\x90.\xFF", "CAF\xC3\x89.\xC2\xA0", "CAF\xC3\x89.\xFF", "CAF\x90.\xC2\xA0", "caf\x90.\xFF",
+        "caf\xC3\x89.\xC2\xA0", "caf\xC3\x89.\xFF", "caf\x90.\xC2\xA0"}},
+      {"\xC3\x89", {"\xE2\x94\x9C\xC3\xAB"}},  // these codes as bytes would be UTF-8 for another name
+      {"TOOLONGNAME", {}},
+  };
+  for (const auto& [system, forms] : cases) {
+    EXPECT_EQ(usualHostForms(system), forms) << system;
+    for (const std::string& form : forms) EXPECT_EQ(systemNameOf(form), system) << form;
+  }
+}
+
+// Host files that are one system name are listed once, and that name opens
+// the one listed: its attributes and its content are the same file's.
+TEST(HostFiles, OneSystemNameIsListedOnceAndOpensTheEntryListed) {
+  struct Case {
+    std::vector<std::string> files, folders;
+    std::string listed;    // the system name, listed once
+    std::string opens;     // the content the name opens; empty: a folder
+  };
+  const Case cases[] = {
+      {{"dup.\xFF", "DUP.\xFF"}, {}, "DUP.\xFF", "DUP.\xFF"},
+      {{"Y.\xFF", "Y.\xC2\xA0"}, {}, "Y.\xFF", "Y.\xFF"},
+      {{"y.\xFF", "Y.\xC2\xA0"}, {}, "Y.\xFF", "Y.\xC2\xA0"},
+      {{"CAF\xC3\x89.\xFF"}, {}, "CAF\x90.\xFF", "CAF\xC3\x89.\xFF"},
+      {{"dup.\xFF"}, {"DUP.\xFF"}, "DUP.\xFF", ""},
+      {{"DUP.\xFF"}, {"dup.\xFF"}, "DUP.\xFF", "DUP.\xFF"},
+      {{"Y.\xC2\xA0"}, {"Y.\xFF"}, "Y.\xFF", ""},  // the code page's byte before UTF-8
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.files.front());
+    test::TempDir dir;
+    for (const std::string& name : c.files) dir.write(name, name);
+    for (const std::string& name : c.folders) dir.mkdir(name);
+    PosixFiles files(dir.path().string());
+    HostResult<std::vector<DirectoryEntry>> listed = files.readDirectory("C:\\");
+    ASSERT_TRUE(std::holds_alternative<std::vector<DirectoryEntry>>(listed));
+    const std::vector<DirectoryEntry>& entries = std::get<std::vector<DirectoryEntry>>(listed);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, c.listed);
+    EXPECT_EQ(entries[0].attributes == kDirectory, c.opens.empty());
+    const HostResult<std::string> expected =
+        c.opens.empty() ? HostResult<std::string>(FileFailure::AccessDenied) : HostResult<std::string>(c.opens);
+    EXPECT_EQ(contentOf(files, "C:\\" + c.listed), expected);
   }
 }
 

@@ -173,6 +173,36 @@ TEST(Map, AKeyPastTwelveCharactersOpensTheSameFileAgain) {
   EXPECT_EQ(walk.shownCount(), 11u);
 }
 
+// A descriptor or a page the folder holds in two forms (another letter case,
+// the other form of the character 255) is a finding: the forms, and the one
+// the viewer lists and opens.
+TEST(Check, ANameHeldInTwoFormsIsSaid) {
+  TempDir dir;
+  dir.write("dup.\xFF", "A\r\n.GQL\r\n");
+  dir.write("DUP.\xFF", "A\r\n.GQL\r\n");
+  dir.write("A.GQL", goodPage());
+  dir.write("a.gql", goodPage());
+  dir.write("Y.\xFF", "A\r\n.GQL\r\n");
+  dir.write("Y.\xC2\xA0", "A\r\n.GQL\r\n");
+  dir.write("ONE.\xFF", "B\r\n.GQL\r\n");
+  dir.write("B.GQL", goodPage());
+  const std::pair<const char*, std::string> cases[] = {
+      {"DUP", "DUP: page letter A, suffix .GQL, first page A.GQL\n"
+              "  DUP.\u00A0: the folder holds 2 forms of the name, DUP.\\xFF and dup.\\xFF: the viewer lists and opens "
+              "DUP.\\xFF alone\n"
+              "  A.GQL: the folder holds 2 forms of the name, A.GQL and a.gql: the viewer lists and opens A.GQL alone\n"},
+      {"y", "y: page letter A, suffix .GQL, first page A.GQL\n"
+            "  Y.\u00A0: the folder holds 2 forms of the name, Y.\\xFF and Y.U+00A0: the viewer lists and opens Y.\\xFF "
+            "alone\n"},
+      {"ONE", "ONE: page letter B, suffix .GQL, first page B.GQL\n  1 page reached"},
+  };
+  for (const auto& [story, begins] : cases) {
+    SCOPED_TRACE(story);
+    const std::string report = gql::checkReport(gql::walkStory(dir.path(), ByteString(story)));
+    EXPECT_EQ(report.substr(0, begins.size()), begins) << report;
+  }
+}
+
 TEST(Check, EveryStoryOfAFolder) {
   TempDir dir;
   writeFaultyAdventure(dir);

@@ -3,6 +3,7 @@
 #include "gql/Cp437Text.h"
 #include "platform/DosNames.h"
 #include "platform/Glyphs.h"
+#include "platform/Utf8.h"
 #include "runtime/errors/ErrorNumbers.h"
 
 namespace gq::gql {
@@ -24,6 +25,36 @@ std::string hint(int error) {
   }
 }
 
+// A host name as its bytes are: a byte that is no UTF-8 as \xHH, a
+// no-break space as U+00A0, so that two forms of a name are told apart.
+std::string hostNameText(std::string_view name) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (std::size_t at = 0; at < name.size();) {
+    const std::size_t from = at;
+    const std::optional<char32_t> ch = platform::decodeUtf8(name, at);
+    const auto byte = static_cast<unsigned char>(name[from]);
+    if (!ch) out += std::string("\\x") + kHex[byte >> 4] + kHex[byte & 15];
+    else if (*ch == 0xA0) out += "U+00A0";
+    else out += name.substr(from, at - from);
+  }
+  return printableText(out);
+}
+
+// The names held in more than one form, and the one the viewer takes.
+std::string formsText(const StoryWalk& walk, bool utf8) {
+  std::string out;
+  for (const NameForms& forms : walk.nameForms) {
+    std::string list;
+    for (std::size_t i = 0; i < forms.hostNames.size(); ++i)
+      list += (i == 0 ? "" : i + 1 == forms.hostNames.size() ? " and " : ", ") + hostNameText(forms.hostNames[i]);
+    out += "  " + platform::glyphText(forms.systemName, utf8) + ": the folder holds " +
+           std::to_string(forms.hostNames.size()) + " forms of the name, " + list +
+           ": the viewer lists and opens " + hostNameText(forms.hostNames[0]) + " alone\n";
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string descriptorErrorText(const StoryWalk& walk, bool utf8) {
@@ -37,7 +68,8 @@ std::string checkReport(const StoryWalk& walk, bool utf8) {
   const std::string story = platform::glyphText(walk.storyName.view(), utf8);
   auto glyphs = [utf8](const std::string& cp437) { return platform::glyphText(cp437, utf8); };
   std::string out;
-  if (walk.descriptorError) return descriptorErrorText(walk, utf8) + "\n" + story + ": cannot be read\n";
+  if (walk.descriptorError)
+    return descriptorErrorText(walk, utf8) + "\n" + formsText(walk, utf8) + story + ": cannot be read\n";
 
   const PageNode& first = walk.pages[0];
   out += story + ": page letter " + glyphs(leftPart(walk.letterField, 1).str()) + ", suffix " +
@@ -47,6 +79,7 @@ std::string checkReport(const StoryWalk& walk, bool utf8) {
     out += "  the descriptor begins with a UTF-8 byte order mark, which the viewer takes for the page letter\n";
   if (walk.pageSuffix.view().find('.') == std::string_view::npos)
     out += "  the suffix has no dot: the viewer adds .BAS to every page name\n";
+  out += formsText(walk, utf8);
   const std::size_t reached = walk.shownCount();
   out += "  " + std::to_string(reached) + (reached == 1 ? " page" : " pages") + " reached from the first page\n";
 

@@ -76,12 +76,21 @@ class Walker {
       return node;
     }
     node.fileName = lastComponent(*file);
+    noteForms(*file);
     if (!folder_.mayHold(*file)) {
       node.look.error = err::FileNotFound;  // what the loader finds
       return node;
     }
     node.look = examinePage(services_.runTime, name(key));
     return node;
+  }
+
+  void noteForms(const std::string& qualified) {
+    std::optional<NameForms> forms = folder_.formsOf(qualified);
+    if (!forms) return;
+    for (const NameForms& known : walk_.nameForms)
+      if (known.systemName == forms->systemName) return;
+    walk_.nameForms.push_back(std::move(*forms));
   }
 
   // The page a key leads to from a page, if a file is there.
@@ -235,7 +244,7 @@ void StoryFolder::readNames() {
   while (const dirent* d = ::readdir(dir)) {
     const std::string name = d->d_name;
     if (name == "." || name == "..") continue;
-    if (std::optional<std::string> system = platform::systemNameOf(name)) systemNames_.insert(std::move(*system));
+    if (std::optional<std::string> system = platform::systemNameOf(name)) forms_[std::move(*system)].push_back(name);
     bool regular = d->d_type == DT_REG;
     if (d->d_type == DT_UNKNOWN || d->d_type == DT_LNK) {  // a link counts as what it names
       struct stat st {};
@@ -244,6 +253,9 @@ void StoryFolder::readNames() {
     if (regular) names_.push_back(name);
   }
   ::closedir(dir);
+  for (auto& [system, hostNames] : forms_)
+    std::sort(hostNames.begin(), hostNames.end(),
+              [](const std::string& a, const std::string& b) { return platform::wantedBefore(a, b); });
   std::sort(names_.begin(), names_.end());
   for (const std::string& hostName : names_)
     if (const std::optional<std::string> cp437 = platform::cp437OfHostName(hostName))
@@ -261,7 +273,16 @@ const std::vector<std::string>& StoryFolder::namesLike(const std::string& letter
 bool StoryFolder::mayHold(const std::string& qualified) {
   if (qualified.rfind(kRoot, 0) != 0 || qualified.find('\\', sizeof kRoot - 1) != std::string::npos) return true;
   if (!namesRead_) readNames();
-  return systemNames_.count(platform::upperAscii(qualified.substr(sizeof kRoot - 1))) > 0;
+  return forms_.count(platform::upperAscii(qualified.substr(sizeof kRoot - 1))) > 0;
+}
+
+std::optional<NameForms> StoryFolder::formsOf(const std::string& qualified) {
+  if (qualified.rfind(kRoot, 0) != 0 || qualified.find_first_of("\\/", sizeof kRoot - 1) != std::string::npos)
+    return std::nullopt;
+  if (!namesRead_) readNames();
+  const auto found = forms_.find(platform::upperAscii(qualified.substr(sizeof kRoot - 1)));
+  if (found == forms_.end() || found->second.size() < 2) return std::nullopt;
+  return NameForms{found->first, found->second};
 }
 
 StoryWalk walkStory(const std::filesystem::path& folder, const ByteString& storyName,
@@ -274,6 +295,12 @@ StoryWalk walkStory(StoryFolder& folder, const ByteString& storyName, const std:
   StoryWalk walk;
   walk.storyName = storyName;
   ViewerServices& services = folder.services();
+  try {
+    const QualifiedName descriptor =
+        services.runTime.files.qualifyFileName(descriptorFileName(storyName), std::nullopt);
+    if (std::optional<NameForms> forms = folder.formsOf(descriptor.name)) walk.nameForms.push_back(std::move(*forms));
+  } catch (const RuntimeError&) {
+  }
   try {
     readStoryDescriptor(services.runTime.channels, descriptorFileName(storyName), walk.letterField, walk.pageSuffix);
   } catch (const RuntimeError& error) {

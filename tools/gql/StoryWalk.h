@@ -31,6 +31,13 @@ struct StrayFile {
   std::string why;
 };
 
+// A name of the story the folder holds in more than one host form: the
+// viewer lists and opens the first.
+struct NameForms {
+  std::string systemName;              // CP437, as the loader opens it
+  std::vector<std::string> hostNames;  // the one the viewer takes first
+};
+
 // A story as the viewer reads it: its descriptor, and every page the keys
 // 1 to 9 reach from its first page.
 struct StoryWalk {
@@ -40,6 +47,7 @@ struct StoryWalk {
   std::vector<PageNode> pages;         // pages[0] is the first page (there when the descriptor is read)
   std::vector<StrayFile> orphans;      // no path reaches them
   std::vector<StrayFile> neverOpened;  // of the story's naming, but no name the viewer can open
+  std::vector<NameForms> nameForms;    // the descriptor's and the pages' names held in two forms or more
   bool pagesLookedFor = true;          // false when the pages lie outside the story folder
 
   bool readable() const { return !descriptorError && !pages.empty() && pages[0].shown(); }
@@ -70,6 +78,10 @@ class StoryFolder {
   // (the loader would find no file), so it needs no look.
   bool mayHold(const std::string& qualified);
 
+  // The host names of the root entry a qualified name opens, the one the
+  // viewer takes first; none when the folder holds it in fewer than two forms.
+  std::optional<NameForms> formsOf(const std::string& qualified);
+
  private:
   void readNames();
 
@@ -78,7 +90,7 @@ class StoryFolder {
   bool namesRead_ = false;
   std::vector<std::string> names_;                              // every regular file, sorted
   std::map<std::string, std::vector<std::string>> byShape_;     // by first character and what follows its digits
-  std::set<std::string> systemNames_;                           // of every entry
+  std::map<std::string, std::vector<std::string>> forms_;       // every entry's host names by system name
 };
 
 // Reads the story named as the prompt would (folder: drive C:). With a first

@@ -94,6 +94,7 @@ int openBeneath(int rootFd, const std::string& path, int flags) {
 PosixFiles::PosixFiles(std::string rootDirectory, FolderIndex::Reads reads, Confine confine)
     : confine_(confine), rootFd_(::open(rootDirectory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)), index_(reads) {
   if (rootFd_ < 0) openError_ = errno;
+  else index_.hold(rootFd_);
 }
 
 PosixFiles::~PosixFiles() {
@@ -144,10 +145,10 @@ HostResult<int> PosixFiles::openFolder(const std::vector<std::string>& component
   Fd dir(::openat(rootFd_, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() < 0) return failureOfErrno(errno);
   for (std::size_t i = 0; i < count; ++i) {
-    HostResult<std::string> found = index_.find(dir.get(), components[i]);
+    HostResult<FolderIndex::Found> found = index_.find(dir.get(), components[i]);
     if (auto* failure = std::get_if<FileFailure>(&found))
       return *failure == FileFailure::FileNotFound ? FileFailure::PathNotFound : *failure;
-    const std::string& host = std::get<std::string>(found);
+    const std::string& host = std::get<FolderIndex::Found>(found).hostName;
     const int next = openEntry(dir.get(), path, host, O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (next < 0)
       return errno == ENOTDIR || errno == ENOENT || errno == ELOOP || errno == EXDEV ? FileFailure::PathNotFound
@@ -168,22 +169,46 @@ HostResult<FileHandle> PosixFiles::openForReading(std::string_view qualifiedName
   HostResult<int> dirResult = openFolder(parsed.components, parsed.components.size() - 1, path);
   if (auto* failure = std::get_if<FileFailure>(&dirResult)) return *failure;
   Folder dir(std::get<int>(dirResult), rootFd_);
-  HostResult<std::string> found = index_.find(dir.get(), parsed.components.back());
+  HostResult<FolderIndex::Found> found = index_.find(dir.get(), parsed.components.back());
   if (auto* failure = std::get_if<FileFailure>(&found)) return *failure;
-  const std::string& host = std::get<std::string>(found);
+  const auto& [host, type] = std::get<FolderIndex::Found>(found);
+  // A system entry is never opened: the entry's type, from the lookup where
+  // it tells (a link is followed first).
   struct stat st {};
-  if (!statEntry(dir.get(), path, host, st)) return errno == EXDEV ? FileFailure::FileNotFound : failureOfErrno(errno);
-  if (S_ISDIR(st.st_mode)) return FileFailure::AccessDenied;
-  if (!S_ISREG(st.st_mode)) return FileFailure::FileNotFound;  // a system entry is never opened
+  if (type == DT_DIR) return FileFailure::AccessDenied;
+  if (type != DT_REG) {
+    if (!statEntry(dir.get(), path, host, st))
+      return errno == EXDEV ? FileFailure::FileNotFound : failureOfErrno(errno);
+    if (S_ISDIR(st.st_mode)) return FileFailure::AccessDenied;
+    if (!S_ISREG(st.st_mode)) return FileFailure::FileNotFound;
+  }
   Fd file(openEntry(dir.get(), path, host, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (file.get() < 0) return failureOfErrno(errno);
-  if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return FileFailure::FileNotFound;
+  if (::fstat(file.get(), &st) != 0) return failureOfErrno(errno);
+  if (S_ISDIR(st.st_mode)) return FileFailure::AccessDenied;
+  if (!S_ISREG(st.st_mode)) return FileFailure::FileNotFound;
   if (sharing == Sharing::DenyWrite && ::flock(file.get(), LOCK_SH | LOCK_NB) != 0)
     return errno == EWOULDBLOCK ? FileFailure::LockConflict : failureOfErrno(errno);
+  opened(file.get()) = {true, static_cast<std::uint64_t>(st.st_size), 0};
   return file.release();
 }
 
+PosixFiles::OpenFile& PosixFiles::opened(FileHandle handle) {
+  const auto at = static_cast<std::size_t>(handle);
+  if (at >= open_.size()) open_.resize(at + 1);
+  return open_[at];
+}
+
+const PosixFiles::OpenFile* PosixFiles::known(FileHandle handle) const {
+  if (handle < 0 || static_cast<std::size_t>(handle) >= open_.size()) return nullptr;
+  const OpenFile& file = open_[static_cast<std::size_t>(handle)];
+  return file.open ? &file : nullptr;
+}
+
+// A read that ends where the file ended when it was opened needs no second
+// read to see the end.
 HostResult<std::size_t> PosixFiles::read(FileHandle handle, std::uint8_t* into, std::size_t size) {
+  OpenFile* file = known(handle) ? &opened(handle) : nullptr;
   std::size_t total = 0;
   while (total < size) {
     ssize_t n = ::read(handle, into + total, size - total);
@@ -191,17 +216,22 @@ HostResult<std::size_t> PosixFiles::read(FileHandle handle, std::uint8_t* into, 
     if (n < 0) return failureOfErrno(errno);
     if (n == 0) break;
     total += static_cast<std::size_t>(n);
+    if (file) file->position += static_cast<std::uint64_t>(n);
+    if (file && file->position >= file->size) break;
   }
   return total;
 }
 
 HostStatus PosixFiles::close(FileHandle handle) {
+  if (known(handle)) opened(handle) = {};
   // The descriptor is released even when close is interrupted.
   if (::close(handle) != 0 && errno != EINTR) return failureOfErrno(errno);
   return std::nullopt;
 }
 
 bool PosixFiles::isCharacterDevice(FileHandle handle) const {
+  // What openForReading opened is a regular file.
+  if (known(handle)) return false;
   struct stat st {};
   return ::fstat(handle, &st) == 0 && S_ISCHR(st.st_mode);
 }
@@ -223,7 +253,10 @@ HostResult<std::vector<DirectoryEntry>> PosixFiles::readDirectory(std::string_vi
     entries.push_back({".", kDirectory});
     entries.push_back({"..", kDirectory});
   }
-  for (const HostEntry& e : hostEntries) entries.push_back({e.systemName, attributesOf(dir.get(), path, e)});
+  // One entry a system name: the host name wanted first, which the name opens.
+  for (const HostEntry& e : hostEntries)
+    if (entries.empty() || entries.back().name != e.systemName)
+      entries.push_back({e.systemName, attributesOf(dir.get(), path, e)});
   return entries;
 }
 

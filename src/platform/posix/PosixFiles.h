@@ -49,10 +49,21 @@ class PosixFiles : public HostFiles {
   bool statEntry(int dirFd, const std::string& path, const std::string& host, struct stat& st);
   std::uint8_t attributesOf(int dirFd, const std::string& path, const HostEntry& e);
 
+  // What is known of a file openForReading opened, by its descriptor.
+  struct OpenFile {
+    bool open = false;
+    std::uint64_t size = 0;      // at the time it was opened
+    std::uint64_t position = 0;  // the bytes read since
+  };
+  OpenFile& opened(FileHandle handle);
+  // What is known of a handle openForReading gave; none for any other.
+  const OpenFile* known(FileHandle handle) const;
+
   Confine confine_;
   int rootFd_;
   int openError_ = 0;
   FolderIndex index_;
+  std::vector<OpenFile> open_;
 };
 
 }  // namespace gq::platform

@@ -142,9 +142,15 @@ QualifiedName FileService::qualifyFileName(const ByteString& name,
 }
 
 platform::FileHandle FileService::openForReading(const QualifiedName& name, platform::Sharing sharing) {
+  std::variant<platform::FileHandle, RuntimeError> opened = openOrGiveBack(name, sharing);
+  if (auto* error = std::get_if<RuntimeError>(&opened)) throw *error;
+  return std::get<platform::FileHandle>(opened);
+}
+
+std::variant<platform::FileHandle, RuntimeError> FileService::openOrGiveBack(const QualifiedName& name,
+                                                                              platform::Sharing sharing) {
   platform::HostResult<platform::FileHandle> opened = host_.openForReading(name.name, sharing);
-  if (auto* failure = std::get_if<platform::FileFailure>(&opened))
-    throw RuntimeError(openFailureNumber(*failure));
+  if (auto* failure = std::get_if<platform::FileFailure>(&opened)) return RuntimeError(openFailureNumber(*failure));
   return std::get<platform::FileHandle>(opened);
 }
 

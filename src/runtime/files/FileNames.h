@@ -2,9 +2,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "platform/DosNames.h"
 #include "platform/HostFiles.h"
+#include "runtime/errors/RuntimeError.h"
 #include "runtime/files/FileFailures.h"
 #include "runtime/strings/ByteString.h"
 
@@ -32,6 +34,8 @@ class FileService {
   // Opens an existing file for reading; raises 76, 70, 75, 53 or the
   // number of another device-level failure.
   platform::FileHandle openForReading(const QualifiedName& name, platform::Sharing sharing);
+  // The same, the error given back instead of thrown.
+  std::variant<platform::FileHandle, RuntimeError> openOrGiveBack(const QualifiedName& name, platform::Sharing sharing);
   // Reads up to size bytes, 0 at the end of the file; a failure raises the
   // number that readFailureNumber gives it.
   std::size_t read(platform::FileHandle handle, std::uint8_t* into, std::size_t size, Reader reader);

@@ -1,7 +1,9 @@
 #include "runtime/files/ScreenImage.h"
 
 #include <cfenv>
+#include <algorithm>
 #include <cmath>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -9,7 +11,6 @@
 #include "runtime/errors/RuntimeError.h"
 
 namespace gq {
-namespace {
 
 // Keeps the image file open for one load.
 class OpenImage {
@@ -33,8 +34,6 @@ class OpenImage {
   platform::FileHandle handle_;
 };
 
-}  // namespace
-
 std::uint16_t roundToSegment(double value) {
   if (!(value > -32769.0 && value < 65536.0)) throw RuntimeError(err::Overflow);
   const double rounded = std::nearbyint(value);  // the default mode: halves to even
@@ -53,30 +52,58 @@ QualifiedName ScreenImageLoader::qualifyImageName(const ByteString& name) const 
 
 void ScreenImageLoader::loadScreenImage(const ByteString& name, std::optional<std::uint16_t> offset) {
   const QualifiedName qualified = qualifyImageName(name);
+  load(files_.openForReading(qualified, platform::Sharing::DenyWrite), offset);
+}
 
-  OpenImage file(files_, files_.openForReading(qualified, platform::Sharing::DenyWrite));
-  HeaderBytes raw{};
-  if (file.read(raw.data(), raw.size()) < raw.size()) {
+std::optional<RuntimeError> ScreenImageLoader::loadOrGiveBack(const ByteString& name,
+                                                              std::optional<std::uint16_t> offset) {
+  const QualifiedName qualified = qualifyImageName(name);
+  std::variant<platform::FileHandle, RuntimeError> opened =
+      files_.openOrGiveBack(qualified, platform::Sharing::DenyWrite);
+  if (auto* error = std::get_if<RuntimeError>(&opened)) return *error;
+  load(std::get<platform::FileHandle>(opened), offset);
+  return std::nullopt;
+}
+
+// The header and, where the file fits, all of the data in one read.
+void ScreenImageLoader::load(platform::FileHandle handle, std::optional<std::uint16_t> offset) {
+  OpenImage file(files_, handle);
+  const std::size_t got = file.read(firstRead_.data(), firstRead_.size());
+  if (got < kImageHeaderSize) {
     file.close();
     throw RuntimeError(err::BadFileMode);
   }
-  const ScreenImageHeader header = decodeHeader(raw);
+  const ScreenImageHeader header =
+      decodeHeader(std::span<const std::uint8_t, kImageHeaderSize>(firstRead_.data(), kImageHeaderSize));
 
   const std::uint16_t segment = offset ? displaySegment_ : header.imageSegment;
   const std::uint16_t start = offset ? *offset : header.imageOffset;
-  std::size_t got = 0;
-  if (segment == kColourTextSegment && start + std::size_t{header.imageLength} <= DisplayMemory::kSize) {
-    got = file.read(&memory_.byte(start), header.imageLength);
-  } else {
-    // Past the segment's end the offset wraps; other segments are memory the
-    // display does not show, so their data is read and dropped.
-    std::vector<std::uint8_t> data(header.imageLength);
-    got = file.read(data.data(), data.size());
-    if (segment == kColourTextSegment)
-      for (std::size_t i = 0; i < got; ++i) memory_.byte(start + i) = data[i];
-  }
+  std::size_t have = std::min<std::size_t>(got - kImageHeaderSize, header.imageLength);
+  place(segment, start, firstRead_.data() + kImageHeaderSize, have);
+  if (have < header.imageLength && got == firstRead_.size())
+    have += readRest(file, segment, start + have, header.imageLength - have);
   file.close();
-  if (got < header.imageLength) throw RuntimeError(err::BadFileMode);
+  if (have < header.imageLength) throw RuntimeError(err::BadFileMode);
+}
+
+// Data in the colour text segment is on the display; past the segment's end
+// the offset wraps. Other segments are memory the display does not show.
+void ScreenImageLoader::place(std::uint16_t segment, std::size_t start, const std::uint8_t* data, std::size_t size) {
+  if (segment != kColourTextSegment) return;
+  if (start + size <= DisplayMemory::kSize) {
+    std::copy(data, data + size, &memory_.byte(start));
+    return;
+  }
+  for (std::size_t i = 0; i < size; ++i) memory_.byte(start + i) = data[i];
+}
+
+std::size_t ScreenImageLoader::readRest(OpenImage& file, std::uint16_t segment, std::size_t start, std::size_t size) {
+  if (segment == kColourTextSegment && start + size <= DisplayMemory::kSize)
+    return file.read(&memory_.byte(start), size);
+  std::vector<std::uint8_t> data(size);
+  const std::size_t got = file.read(data.data(), data.size());
+  place(segment, start, data.data(), got);
+  return got;
 }
 
 }  // namespace gq

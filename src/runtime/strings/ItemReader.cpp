@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <optional>
 
 #include "runtime/errors/ErrorNumbers.h"
 #include "runtime/errors/RuntimeError.h"
@@ -193,8 +194,8 @@ Number readNumber(Cursor& in) {
   return n;
 }
 
-// The type suffix at the number's end; raises 13 when the number does not fit it.
-std::uint8_t readSuffix(Cursor& in, const Number& n) {
+// The type suffix at the number's end; none when the number does not fit it (13).
+std::optional<std::uint8_t> readSuffix(Cursor& in, const Number& n) {
   const std::uint8_t suffix = in.peek();
   if (suffix == '%' || suffix == '&') {
     const bool wide = suffix == '&';
@@ -206,7 +207,7 @@ std::uint8_t readSuffix(Cursor& in, const Number& n) {
       fits = n.whole && (wide ? n.value >= -2147483648.0 && n.value <= 2147483647.0
                               : n.value >= -32768.0 && n.value <= 32767.0);
     }
-    if (!fits) throw RuntimeError(err::TypeMismatch);
+    if (!fits) return std::nullopt;
     in.next();
   } else if (suffix == '!' || suffix == '#') {
     in.next();
@@ -239,7 +240,9 @@ float toSingle(double value) {
 
 ParsedItem parseNumber(Cursor& in, ItemKind kind) {
   Number n = readNumber(in);
-  const std::uint8_t suffix = readSuffix(in, n);
+  const std::optional<std::uint8_t> read = readSuffix(in, n);
+  if (!read) throw RuntimeError(err::TypeMismatch);
+  const std::uint8_t suffix = *read;
   in.unlimit();
   const double value = n.radix ? radixValue(n, suffix) : n.value;
   ParsedItem item;
@@ -265,6 +268,24 @@ ParsedItem parseItem(const ByteString& text, std::size_t position, ItemKind kind
   }
 }
 
-double numericValue(const ByteString& s) { return std::get<double>(parseItem(s, 0, ItemKind::Double).value); }
+NumericValue numericValueOf(const ByteString& s) {
+  try {
+    Cursor in(s, 0);
+    const Number n = readNumber(in);
+    const std::optional<std::uint8_t> suffix = readSuffix(in, n);
+    if (!suffix) return RuntimeError(err::TypeMismatch);
+    return n.radix ? radixValue(n, *suffix) : n.value;
+  } catch (const RuntimeError& overflow) {
+    return overflow;
+  } catch (const std::bad_alloc&) {
+    return RuntimeError(err::OutOfStringSpace);
+  }
+}
+
+double numericValue(const ByteString& s) {
+  NumericValue value = numericValueOf(s);
+  if (auto* error = std::get_if<RuntimeError>(&value)) throw *error;
+  return std::get<double>(value);
+}
 
 }  // namespace gq

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <variant>
 
+#include "runtime/errors/RuntimeError.h"
 #include "runtime/strings/ByteString.h"
 
 namespace gq {
@@ -23,5 +24,9 @@ ParsedItem parseItem(const ByteString& text, std::size_t position, ItemKind kind
 
 // The value of the number at the start of s, up to its first zero byte.
 double numericValue(const ByteString& s);
+// The same value, or the error it raises (13, 6) given back instead of
+// thrown; a type suffix the number does not fit (a lone "%") throws nothing.
+using NumericValue = std::variant<double, RuntimeError>;
+NumericValue numericValueOf(const ByteString& s);
 
 }  // namespace gq

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -98,12 +99,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   fuzz::createAll(rig, names);
 
-  // The cells every listed entry must show.
-  std::vector<std::string> expected;
+  // The cells every listed entry must show: one a system name, the host
+  // entry wanted first (a FIFO is none, and neither is the name then).
+  std::map<std::string, const fuzz::HostName*> wanted;
   for (const fuzz::HostName& h : names) {
-    if (h.kind == Kind::Fifo) continue;
     const std::optional<std::string> system = platform::systemNameOf(h.name);
     if (!system) continue;
+    const fuzz::HostName*& first = wanted[*system];
+    if (!first || platform::wantedBefore(h.name, first->name)) first = &h;
+  }
+  std::vector<std::string> expected;
+  for (const auto& [name, host] : wanted) {
+    const fuzz::HostName& h = *host;
+    if (h.kind == Kind::Fifo) continue;
+    const std::optional<std::string> system = name;
     // The menu's pattern: the extension is character 255 and blanks, as 8.3 names are padded.
     const std::size_t dot = system->find('.');
     const std::string extension = dot == std::string::npos ? "" : system->substr(dot + 1);

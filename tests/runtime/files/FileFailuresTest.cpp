@@ -113,7 +113,8 @@ TEST(FileFailures, ImageLoadRaisesByTheTableAndClosesTheFile) {
     for (const auto& [where, place] : places) {
       SCOPED_TRACE(std::string(r.name) + " while " + place);
       FailingRig rig;
-      rig.dir.write("P.BAS", screenImage(ScreenData('x', 0x07).bytes));
+      // Data more than a first read takes: the rest is a read of its own.
+      rig.dir.write("P.BAS", screenImage(std::vector<std::uint8_t>(20000, 'x'), 20000));
       if (where == Where::Open) rig.host.openFailure = r.failure;
       if (where == Where::Header || where == Where::Data) rig.host.readFailure = r.failure;
       if (where == Where::Data) rig.host.readsBeforeFailure = 1;

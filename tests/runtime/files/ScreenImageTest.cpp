@@ -60,6 +60,39 @@ TEST(LoadScreenImage, FilesAndWhatTheyLeaveOnTheScreen) {
   }
 }
 
+// Data longer than the first read takes: the rest lands after it, in order,
+// wrapping past the segment's end; a short file leaves what it held in place.
+TEST(LoadScreenImage, DataPastTheFirstReadLandsInOrder) {
+  struct Case {
+    std::size_t length, present;
+    std::uint16_t offset;
+    int error;
+  };
+  const Case cases[] = {
+      {30000, 30000, 0, 0},
+      {30000, 20000, 0, err::BadFileMode},
+      {10000, 10000, 60000, 0},
+      {12000, 9000, 60000, err::BadFileMode},
+      {65535, 65535, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.length) + " at " + std::to_string(c.offset));
+    Rig rig;
+    for (std::size_t i = 0; i < DisplayMemory::kSize; ++i) rig.memory.byte(i) = 0xEE;
+    std::vector<std::uint8_t> data(c.present);
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 7 % 251);
+    rig.dir.write("PIC.BAS", screenImage(data, static_cast<std::uint16_t>(c.length)));
+    EXPECT_EQ(errorOf([&] { rig.images.loadScreenImage("PIC", c.offset); }), c.error);
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < DisplayMemory::kSize; ++i) {
+      const std::size_t at = (c.offset + i) % DisplayMemory::kSize;
+      const std::uint8_t expected = i < c.present ? data[i] : 0xEE;
+      if (rig.memory.byte(at) != expected) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0u);
+  }
+}
+
 TEST(LoadScreenImage, ShortDataFillsRowsInOrder) {
   Rig rig;
   drawEarlierPicture(rig);

@@ -43,14 +43,15 @@ std::optional<std::string> runUnprivileged(const std::function<std::string()>& c
   return result;
 }
 
-// A start folder that may be entered but not listed: a file named exactly
-// opens, a listing or a name that needs one fails with its own error.
+// A start folder that may be entered but not listed: a file of a usual form
+// of its name opens, a listing or a name that needs one fails with its own error.
 TEST(StartFolder, EnteredButNotListed) {
   TempDir dir;
   dir.write("INTRO.GQL", screenImage(ScreenData('I', 0x07).bytes));
   dir.write("STORY.\xFF", "A\r\n.GQL\r\n");
   dir.write("page.gql", screenImage(ScreenData('p', 0x07).bytes));
   dir.write("sub/PAGE.GQL", screenImage(ScreenData('s', 0x07).bytes));
+  dir.write("Other.gql", screenImage(ScreenData('o', 0x07).bytes));
   ASSERT_EQ(::chmod(dir.path().c_str(), 0311), 0);
 
   const std::optional<std::string> seen = runUnprivileged([&] {
@@ -67,6 +68,7 @@ TEST(StartFolder, EnteredButNotListed) {
     out += " " + std::string(1, static_cast<char>(runTime.memory.charAt(9, 1))) + std::to_string(runTime.console.cursorRow());
     out += ", page " + std::to_string(errorOf([&] { images.loadScreenImage("PAGE.GQL", 0); }));
     out += ", sub " + std::to_string(errorOf([&] { images.loadScreenImage("SUB\\PAGE.GQL", 0); }));
+    out += ", other " + std::to_string(errorOf([&] { images.loadScreenImage("OTHER.GQL", 0); }));
     out += ", story " + std::to_string(errorOf([&] {
       runTime.channels.openChannel(ByteString("I"), 1, ByteString("STORY.\xFF"), ChannelService::kDefaultRecordLength);
       runTime.channels.readField(1);
@@ -74,9 +76,9 @@ TEST(StartFolder, EnteredButNotListed) {
     return out;
   });
   if (!seen) GTEST_SKIP() << "cannot run as an unprivileged user here";
-  // Only exact names can be found without a listing: page.gql and sub are
-  // there but cannot be matched to their upper-case names.
-  EXPECT_EQ(*seen, "intro 0 I, listing 53 C10, page 75, sub 75, story 0");
+  // The usual forms are found without a listing, page.gql and sub in lower
+  // case among them; Other.gql, in mixed case, cannot be matched to OTHER.GQL.
+  EXPECT_EQ(*seen, "intro 0 I, listing 53 C10, page 0, sub 0, other 75, story 0");
 }
 
 }  // namespace

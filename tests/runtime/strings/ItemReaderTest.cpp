@@ -56,9 +56,20 @@ struct NumberCase {
 void checkNumbers(const std::vector<NumberCase>& cases) {
   for (const NumberCase& c : cases) {
     SCOPED_TRACE(c.text);
-    double value = -12345;
+    double value = -12345, item = -12345;
     EXPECT_EQ(errorOf([&] { value = numericValue(ByteString(c.text)); }), c.error);
-    if (c.error != 0) continue;
+    // The reader of a numeric item, and the value given back without a throw, agree.
+    EXPECT_EQ(errorOf([&] { item = std::get<double>(parseItem(ByteString(c.text), 0, ItemKind::Double).value); }),
+              c.error);
+    const NumericValue given = numericValueOf(ByteString(c.text));
+    if (c.error != 0) {
+      ASSERT_TRUE(std::holds_alternative<RuntimeError>(given));
+      EXPECT_EQ(std::get<RuntimeError>(given).number(), c.error);
+      continue;
+    }
+    ASSERT_TRUE(std::holds_alternative<double>(given));
+    EXPECT_EQ(std::get<double>(given), c.value);
+    EXPECT_EQ(item, c.value);
     EXPECT_EQ(value, c.value);
     EXPECT_EQ(std::signbit(value), std::signbit(c.value));
   }

@@ -1,10 +1,11 @@
 #pragma once
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "platform/terminal/Capabilities.h"
+#include "platform/terminal/FormattedCapability.h"
 
 namespace gq::platform {
 
@@ -15,10 +16,13 @@ struct Position {
   bool operator==(const Position&) const = default;
 };
 
-// The shortest sequence that takes the cursor somewhere: an absolute move
-// (cup), a column or row move (hpa, vpa) or a move to the right (cuf, cuf1),
-// each formatted once and kept. Where cup is the ANSI one, a move to the first
-// column leaves that parameter out, as ANSI allows.
+// The shortest sequence of the terminal's own moves that takes the cursor
+// somewhere: absolute (cup, home), to a column or row (hpa, vpa, cr), by one
+// (cuf1, cub1, cud1, cuu1, each perhaps a few times) or by many (cuf, cub,
+// cud, cuu), or a move up or down with one along the row. Where cup is the
+// ANSI one, a move to the first column leaves that parameter out, as ANSI
+// allows. Each formatted move is kept in a table; choosing one hashes and
+// allocates nothing. On a tie the absolute move wins, then the one found first.
 class CursorMoves {
  public:
   explicit CursorMoves(const Capabilities& caps);
@@ -28,12 +32,34 @@ class CursorMoves {
   std::string_view between(std::optional<Position> from, Position to);
 
  private:
-  std::string_view formatted(std::unordered_map<int, std::string>& cache, int key, const std::string& capability,
-                             int first, int second = 0);
+  // A move made of a string sent some times over, or of a table's entry.
+  struct Piece {
+    const std::string* fixed = nullptr;
+    int times = 0;
+    FormattedCapability* table = nullptr;
+    int first = 0, second = 0;
+  };
+  // Up to three pieces; cost is their bytes, kNone when no move was found.
+  struct Plan {
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    Piece pieces[3];
+    int count = 0;
+    std::size_t cost = kNone;
+  };
+
+  Plan absolute(Position to);
+  Plan alongTheRow(int from, int to);
+  Plan upOrDown(int from, int to);
+  // A plan of one piece, costed.
+  Plan single(const Piece& piece);
+  static Plan joined(const Plan& a, const Plan& b);
+  std::size_t costOf(const Piece& piece);
+  void write(const Plan& plan);
 
   const Capabilities& caps_;
   bool ansi_;
-  std::unordered_map<int, std::string> absolute_, column_, row_, right_;
+  FormattedCapability cup_, ansiRow_, hpa_, vpa_, cuf_, cub_, cud_, cuu_;
+  std::string out_;
 };
 
 }  // namespace gq::platform

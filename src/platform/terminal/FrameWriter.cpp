@@ -17,6 +17,7 @@ FrameWriter::FrameWriter(const Capabilities& caps, const ColourScheme& scheme, c
       scheme_(scheme),
       glyphs_(glyphs),
       moves_(caps),
+      eraseChars_(caps.eraseChars),
       buffer_(new char[kFirstCapacity]),
       at_(buffer_.get()),
       end_(buffer_.get() + kFirstCapacity) {
@@ -54,8 +55,8 @@ void FrameWriter::put(std::string_view bytes) {
   at_ += bytes.size();
 }
 
-void FrameWriter::draw(const Frame& wanted) {
-  findChanges(shown_, wanted, spans_);
+void FrameWriter::draw(const Frame& wanted, Rows rows) {
+  findChanges(shown_, wanted, rows, spans_);
   int erasedRow = -1, erasedTo = -1;  // the last erase reached this far
   for (std::size_t s = 0; s < spans_.size(); ++s) {
     const Span span = spans_[s];
@@ -251,11 +252,7 @@ bool FrameWriter::changesAfter(std::size_t spanIndex, int column) const {
   return false;
 }
 
-std::string_view FrameWriter::eraseChars(int count) {
-  auto it = eraseChars_.find(count);
-  if (it == eraseChars_.end()) it = eraseChars_.emplace(count, formatCapability(caps_.eraseChars, count)).first;
-  return it->second;
-}
+std::string_view FrameWriter::eraseChars(int count) { return eraseChars_.of(count); }
 
 void FrameWriter::erase(int row, int column, int count, const FrameCell& cell) {
   travel(row, column, &cell.pen);

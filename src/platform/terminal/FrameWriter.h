@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/terminal/Capabilities.h"
@@ -11,6 +10,7 @@
 #include "platform/terminal/CursorMoves.h"
 #include "platform/terminal/Frame.h"
 #include "platform/terminal/FrameDiff.h"
+#include "platform/terminal/FormattedCapability.h"
 #include "platform/terminal/GlyphCodes.h"
 
 namespace gq::platform {
@@ -28,8 +28,9 @@ class FrameWriter {
   // The terminal (rows x columns) was just cleared to blanks in its own
   // colours; the picture's top left cell is at origin.
   void cleared(Position origin, int rows, int columns);
-  // Adds what turns the shown frame into `wanted`.
-  void draw(const Frame& wanted);
+  // Adds what turns the shown frame into `wanted`, looking only at the rows
+  // given: the others are as shown.
+  void draw(const Frame& wanted, Rows rows = kAllRows);
   // Adds the move of the cursor to a cell of the picture (0-based).
   void placeCursor(int row, int column);
   // Adds plain text in the terminal's own colours at a place on the terminal
@@ -83,7 +84,7 @@ class FrameWriter {
   Position origin_;
   int rows_ = kRows, columns_ = kColumns;
   std::vector<Span> spans_;
-  std::unordered_map<int, std::string> eraseChars_;
+  FormattedCapability eraseChars_;
   std::unique_ptr<char[]> buffer_;  // not cleared: only what at_ has passed is read
   char* at_;
   char* end_;

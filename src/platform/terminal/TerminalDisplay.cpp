@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "platform/Signals.h"
 
@@ -48,6 +49,7 @@ void TerminalDisplay::cleared(int rows, int columns) {
   writer_.cleared(origin, rows, columns);
   noticeShown_ = false;
   sentShape_.reset();
+  dirty_ = kAllRows;
   show();
 }
 
@@ -61,16 +63,49 @@ std::string TerminalDisplay::shellCursor() const {
 }
 
 void TerminalDisplay::present(VisibleCells cells, const CursorState& cursor) {
-  std::copy(cells.begin(), cells.end(), cells_.begin());
+  // Only the rows whose cells changed are rendered and compared with what is shown.
+  constexpr std::size_t kRowBytes = 2 * kColumns;
+  for (int row = 0; row < kRows; ++row) {
+    const std::size_t at = static_cast<std::size_t>(row) * kRowBytes;
+    if (presented_ && std::memcmp(cells_.data() + at, cells.data() + at, kRowBytes) == 0) continue;
+    std::memcpy(cells_.data() + at, cells.data() + at, kRowBytes);
+    renderRow(row);
+  }
   cursor_ = cursor;
   presented_ = true;
-  blinkingCells_ = false;
-  for (std::size_t i = 1; i < cells_.size(); i += 2) blinkingCells_ |= (cells_[i] & 0x80) != 0;
   show();
+}
+
+void TerminalDisplay::renderRow(int row) {
+  const std::uint8_t blank = glyphs_.canonical(' ');
+  const std::size_t first = static_cast<std::size_t>(row * kColumns);
+  std::uint8_t blinking = 0;
+  for (int column = 0; column < kColumns; ++column) {
+    const std::uint8_t code = cells_[2 * (first + column)], attr = cells_[2 * (first + column) + 1];
+    FrameCell& cell = frame_[first + column];
+    cell.glyph = (attr & 0x80) && !blinkOn_ ? blank : glyphs_.canonical(code);
+    cell.pen = pens_[attr];
+    if (attr & 0x80) blinkingColumns_[row][blinking++] = static_cast<std::uint8_t>(column);
+  }
+  blinkingCount_ += blinking - blinkingInRow_[row];
+  blinkingInRow_[row] = blinking;
+  blinkingRows_ = blinking ? blinkingRows_ | rowBit(row) : blinkingRows_ & ~rowBit(row);
+  dirty_ |= rowBit(row);
 }
 
 void TerminalDisplay::blink() {
   blinkOn_ = !blinkOn_;
+  // Only the blinking cells are visited.
+  const std::uint8_t blank = glyphs_.canonical(' ');
+  for (int row = 0; row < kRows; ++row) {
+    if (!(blinkingRows_ & rowBit(row))) continue;
+    const std::size_t first = static_cast<std::size_t>(row * kColumns);
+    for (int i = 0; i < blinkingInRow_[row]; ++i) {
+      const std::size_t cell = first + blinkingColumns_[row][i];
+      frame_[cell].glyph = blinkOn_ ? glyphs_.canonical(cells_[2 * cell]) : blank;
+    }
+    dirty_ |= rowBit(row);
+  }
   show();
 }
 
@@ -87,15 +122,6 @@ void TerminalDisplay::leave() {
   send();
 }
 
-void TerminalDisplay::render(Frame& frame) const {
-  const std::uint8_t blank = glyphs_.canonical(' ');
-  for (std::size_t i = 0; i < frame.size(); ++i) {
-    const std::uint8_t code = cells_[2 * i], attr = cells_[2 * i + 1];
-    frame[i].glyph = (attr & 0x80) && !blinkOn_ ? blank : glyphs_.canonical(code);
-    frame[i].pen = pens_[attr];
-  }
-}
-
 void TerminalDisplay::show() {
   if (!fits_) {
     if (!noticeShown_) {
@@ -106,8 +132,8 @@ void TerminalDisplay::show() {
       noticeShown_ = true;
     }
   } else if (presented_) {
-    render(frame_);
-    writer_.draw(frame_);
+    writer_.draw(frame_, dirty_);
+    dirty_ = 0;
   }
   showCursor();
   send();

@@ -27,7 +27,7 @@ class TerminalDisplay {
   std::string shellCursor() const;
   void present(VisibleCells cells, const CursorState& cursor);
   // Whether some shown cell blinks.
-  bool blinking() const { return fits_ && blinkingCells_; }
+  bool blinking() const { return fits_ && blinkingCount_ > 0; }
   // The other half of the blink period: only the blinking cells change.
   void blink();
   // The terminal's own colours again, before another writer uses it.
@@ -37,7 +37,8 @@ class TerminalDisplay {
 
  private:
   void show();
-  void render(Frame& frame) const;
+  // The frame's row from the cells, its list of blinking cells too.
+  void renderRow(int row);
   void showCursor();
   void send();
 
@@ -50,8 +51,13 @@ class TerminalDisplay {
   std::array<Pen, 256> pens_;
   std::array<std::uint8_t, kVisibleBytes> cells_{};
   bool presented_ = false;
-  bool blinkingCells_ = false;
   bool blinkOn_ = true;
+  // The columns of each row's blinking cells, in order.
+  std::array<std::array<std::uint8_t, kColumns>, kRows> blinkingColumns_{};
+  std::array<std::uint8_t, kRows> blinkingInRow_{};
+  int blinkingCount_ = 0;
+  Rows blinkingRows_ = 0;
+  Rows dirty_ = kAllRows;  // the rows of the frame that may differ from what is shown
   CursorState cursor_;
   int rows_ = kRows, columns_ = kColumns;
   bool fits_ = true;

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <vterm.h>
+
+#include <functional>
 
 #include "platform/TerminalFixtures.h"
 #include "platform/terminal/CursorMoves.h"
@@ -66,6 +69,55 @@ TEST(CursorMoves, OnlyWhatTheTerminalHasIsUsed) {
   other.cursorAddress = "\033[%i%p1%d;%p2%df";  // not the ANSI form: nothing is left out
   CursorMoves otherMoves(other);
   EXPECT_EQ(otherMoves.between(std::nullopt, {5, 0}), "\033[6;1f");
+}
+
+// Every move between any two places of a small terminal, sent to libvterm
+// with its cursor at the first: it lands on the second, and is never longer
+// than the absolute move.
+TEST(CursorMoves, EveryMoveLandsWhereItIsMeantToOnAnEmulator) {
+  struct Terminal {
+    const char* name;
+    std::function<void(Capabilities&)> entry;
+  };
+  const Terminal terminals[] = {
+      {"xterm-256color", [](Capabilities&) {}},
+      {"screen: up by a reverse index", [](Capabilities& caps) { caps.cursorUp = "\033M"; }},
+      {"none but cup, cuf1 and the steps by one",
+       [](Capabilities& caps) {
+         for (std::string* move : {&caps.columnAddress, &caps.rowAddress, &caps.parmRight, &caps.parmLeft,
+                                   &caps.parmDown, &caps.parmUp, &caps.cursorHome})
+           move->clear();
+       }},
+      {"cup alone, not the ANSI one",
+       [](Capabilities& caps) {
+         caps = Capabilities{};
+         caps.cursorAddress = "\033[%i%p1%d;%p2%df";
+       }},
+  };
+  constexpr int kTestRows = 7, kTestColumns = 13;
+  for (const Terminal& terminal : terminals) {
+    SCOPED_TRACE(terminal.name);
+    Capabilities caps = test::xtermCapabilities();
+    terminal.entry(caps);
+    CursorMoves moves(caps);
+    VTerm* vt = vterm_new(kTestRows, kTestColumns);
+    VTermState* state = vterm_obtain_state(vt);
+    vterm_state_reset(state, 1);
+    for (int from = 0; from < kTestRows * kTestColumns; ++from)
+      for (int to = 0; to < kTestRows * kTestColumns; ++to) {
+        const Position a{from / kTestColumns, from % kTestColumns}, b{to / kTestColumns, to % kTestColumns};
+        const std::string place = formatCapability("\033[%i%p1%d;%p2%dH", a.row, a.column);
+        vterm_input_write(vt, place.data(), place.size());
+        const std::string move(moves.between(a, b));
+        const std::string absolute = formatCapability(caps.cursorAddress, b.row, b.column);
+        vterm_input_write(vt, move.data(), move.size());
+        VTermPos at{};
+        vterm_state_get_cursorpos(state, &at);
+        ASSERT_EQ((Position{at.row, at.col}), b) << a.row << "," << a.column << " by " << testing::PrintToString(move);
+        ASSERT_LE(move.size(), absolute.size()) << a.row << "," << a.column << " to " << b.row << "," << b.column;
+      }
+    vterm_free(vt);
+  }
 }
 
 TEST(Capabilities, PaddingIsDropped) {

@@ -178,6 +178,9 @@ void BM_PresentOneCellChange(benchmark::State& state) {
   const gq::platform::CursorState before{true, 6, typed ? 56 : 57, gq::platform::CursorShape::Normal};
   const gq::platform::CursorState after{true, 6, typed ? 57 : 56, gq::platform::CursorShape::Normal};
   Rig rig;
+  // Once over first: the pen is then the prompt's, as it is while it is edited.
+  rig.present(a, before);
+  rig.present(b, after);
   rig.present(a, before);
   const std::size_t bytes = rig.bytesOf(b, after);
   const std::size_t bound = typed ? 1 : 3;

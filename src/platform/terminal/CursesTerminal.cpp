@@ -433,10 +433,11 @@ void CursesTerminal::waitForKey(std::optional<int> orReadable) {
   bool hungUp = false;
   for (;;) {
     bool read = false;
-    // All the terminal sent, ncurses's own buffer too; nothing to read when
-    // the last read found nothing, since then only the poll can see more.
+    // What the terminal sent, ncurses's own buffer too, up to a key (the
+    // rest is read as keys are taken); nothing to read when the last read
+    // found nothing, since then only the poll can see more.
     if (!drained_)
-      while (readInput(0)) read = true;
+      while (keys_.empty() && readInput(0)) read = true;
     if (hungUp && !read) ended_ = true;
     const auto now = std::chrono::steady_clock::now();
     if (read) lastInput_ = now;

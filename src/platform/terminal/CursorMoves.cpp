@@ -18,7 +18,7 @@ CursorMoves::CursorMoves(const Capabilities& caps)
 
 std::size_t CursorMoves::costOf(const Piece& piece) {
   if (piece.fixed) return piece.fixed->empty() ? Plan::kNone : piece.fixed->size() * static_cast<std::size_t>(piece.times);
-  const std::size_t size = piece.table->of(piece.first, piece.second).size();
+  const std::size_t size = piece.pair ? piece.table->length(piece.first, piece.second) : piece.table->length(piece.first);
   return size == 0 ? Plan::kNone : size;
 }
 
@@ -47,10 +47,23 @@ void consider(auto& best, const auto& candidate) {
 
 }  // namespace
 
+void CursorMoves::considerStep(Plan& best, const std::string& step, int times) {
+  if (!step.empty() && step.size() * static_cast<std::size_t>(times) < best.cost) consider(best, single({&step, times}));
+}
+
+void CursorMoves::considerTable(Plan& best, FormattedCapability& table, int value) {
+  if (table.present() && table.shortest() < best.cost) consider(best, single({nullptr, 0, &table, value, 0, false}));
+}
+
+void CursorMoves::considerTable(Plan& best, FormattedCapability& table, int first, int second) {
+  if (table.present() && table.shortest() < best.cost) consider(best, single({nullptr, 0, &table, first, second, true}));
+}
+
 CursorMoves::Plan CursorMoves::absolute(Position to) {
-  Plan best = to.column == 0 && ansiRow_.present() ? single({nullptr, 0, &ansiRow_, to.row, 0})
-                                                   : single({nullptr, 0, &cup_, to.row, to.column});
-  if (to == Position{}) consider(best, single({&caps_.cursorHome, 1}));
+  Plan best;
+  if (to.column == 0 && ansiRow_.present()) considerTable(best, ansiRow_, to.row);
+  else considerTable(best, cup_, to.row, to.column);
+  if (to == Position{}) considerStep(best, caps_.cursorHome, 1);
   return best;
 }
 
@@ -60,20 +73,21 @@ CursorMoves::Plan CursorMoves::alongTheRow(int from, int to) {
     best.cost = 0;
     return best;
   }
-  consider(best, single({nullptr, 0, &hpa_, to}));
+  considerTable(best, hpa_, to);
   if (to > from) {
-    consider(best, single({&caps_.cursorRight, to - from}));
-    consider(best, single({nullptr, 0, &cuf_, to - from}));
-  } else {
-    consider(best, single({&caps_.cursorLeft, from - to}));
-    consider(best, single({nullptr, 0, &cub_, from - to}));
+    considerStep(best, caps_.cursorRight, to - from);
+    considerTable(best, cuf_, to - from);
+    return best;
   }
-  const Plan back = single({&caps_.carriageReturn, 1});
-  if (to == 0) {
-    consider(best, back);
-  } else if (to < from) {
-    consider(best, joined(back, single({&caps_.cursorRight, to})));
-    consider(best, joined(back, single({nullptr, 0, &cuf_, to})));
+  considerStep(best, caps_.cursorLeft, from - to);
+  if (to == 0) considerStep(best, caps_.carriageReturn, 1);
+  considerTable(best, cub_, from - to);
+  if (to > 0 && !caps_.carriageReturn.empty() && caps_.carriageReturn.size() < best.cost) {
+    const Plan back = single({&caps_.carriageReturn, 1});
+    Plan right;
+    considerStep(right, caps_.cursorRight, to);
+    considerTable(right, cuf_, to);
+    consider(best, joined(back, right));
   }
   return best;
 }
@@ -84,35 +98,38 @@ CursorMoves::Plan CursorMoves::upOrDown(int from, int to) {
     best.cost = 0;
     return best;
   }
-  consider(best, single({nullptr, 0, &vpa_, to}));
+  considerTable(best, vpa_, to);
   if (to > from) {
-    consider(best, single({&caps_.cursorDown, to - from}));
-    consider(best, single({nullptr, 0, &cud_, to - from}));
+    considerStep(best, caps_.cursorDown, to - from);
+    considerTable(best, cud_, to - from);
   } else {
-    consider(best, single({&caps_.cursorUp, from - to}));
-    consider(best, single({nullptr, 0, &cuu_, from - to}));
+    considerStep(best, caps_.cursorUp, from - to);
+    considerTable(best, cuu_, from - to);
   }
   return best;
 }
 
 void CursorMoves::write(const Plan& plan) {
-  out_.clear();
   for (int i = 0; i < plan.count; ++i) {
     const Piece& piece = plan.pieces[i];
     if (piece.fixed) {
       for (int n = 0; n < piece.times; ++n) out_ += *piece.fixed;
     } else {
-      out_ += piece.table->of(piece.first, piece.second);
+      out_ += piece.pair ? piece.table->of(piece.first, piece.second) : piece.table->of(piece.first);
     }
   }
 }
 
 std::string_view CursorMoves::between(std::optional<Position> from, Position to) {
   if (from == to) return {};
+  // The same move is often asked for twice: its cost, then the move itself.
+  if (from == lastFrom_ && to == lastTo_) return out_;
   Plan best = absolute(to);
   if (from) consider(best, joined(upOrDown(from->row, to.row), alongTheRow(from->column, to.column)));
-  if (best.cost == Plan::kNone) return {};
-  write(best);
+  out_.clear();
+  if (best.cost != Plan::kNone) write(best);
+  lastFrom_ = from;
+  lastTo_ = to;
   return out_;
 }
 

@@ -38,6 +38,7 @@ class CursorMoves {
     int times = 0;
     FormattedCapability* table = nullptr;
     int first = 0, second = 0;
+    bool pair = false;  // the table's two parameters, else only the first
   };
   // Up to three pieces; cost is their bytes, kNone when no move was found.
   struct Plan {
@@ -53,6 +54,10 @@ class CursorMoves {
   // A plan of one piece, costed.
   Plan single(const Piece& piece);
   static Plan joined(const Plan& a, const Plan& b);
+  // The step sent `times` over, or the table's move, where it is shorter than the best so far.
+  void considerStep(Plan& best, const std::string& step, int times);
+  void considerTable(Plan& best, FormattedCapability& table, int value);
+  void considerTable(Plan& best, FormattedCapability& table, int first, int second);
   std::size_t costOf(const Piece& piece);
   void write(const Plan& plan);
 
@@ -60,6 +65,8 @@ class CursorMoves {
   bool ansi_;
   FormattedCapability cup_, ansiRow_, hpa_, vpa_, cuf_, cub_, cud_, cuu_;
   std::string out_;
+  std::optional<Position> lastFrom_;
+  std::optional<Position> lastTo_;  // none: no move yet
 };
 
 }  // namespace gq::platform

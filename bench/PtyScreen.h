@@ -211,8 +211,9 @@ class BlinkWriterInPty {
     const auto end = std::chrono::steady_clock::now() + length;
     for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now()) {
       pollfd p{master_, POLLIN, 0};
-      poll(&p, 1, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(end - now).count()));
-      [[maybe_unused]] const ssize_t n = ::read(master_, buffer, sizeof buffer);
+      if (poll(&p, 1, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(end - now).count())) > 0) {
+        [[maybe_unused]] const ssize_t n = ::read(master_, buffer, sizeof buffer);
+      }
     }
   }
   pid_t pid() const { return child_; }

@@ -16,107 +16,103 @@ CursorMoves::CursorMoves(const Capabilities& caps)
   out_.reserve(256);
 }
 
-std::size_t CursorMoves::costOf(const Piece& piece) {
-  if (piece.fixed) return piece.fixed->empty() ? Plan::kNone : piece.fixed->size() * static_cast<std::size_t>(piece.times);
-  const std::size_t size = piece.pair ? piece.table->length(piece.first, piece.second) : piece.table->length(piece.first);
-  return size == 0 ? Plan::kNone : size;
+std::size_t CursorMoves::steps(const std::string& step, int times) {
+  return step.size() * static_cast<std::size_t>(times);
 }
 
-CursorMoves::Plan CursorMoves::single(const Piece& piece) {
-  Plan plan;
-  plan.pieces[0] = piece;
-  plan.count = 1;
-  plan.cost = costOf(piece);
-  return plan;
+std::size_t CursorMoves::entry(FormattedCapability& table, int value, std::size_t best) {
+  return table.present() && table.shortest() < best ? table.length(value) : 0;
 }
 
-CursorMoves::Plan CursorMoves::joined(const Plan& a, const Plan& b) {
-  Plan plan;
-  if (a.cost == Plan::kNone || b.cost == Plan::kNone || a.count + b.count > 3) return plan;
-  for (int i = 0; i < a.count; ++i) plan.pieces[plan.count++] = a.pieces[i];
-  for (int i = 0; i < b.count; ++i) plan.pieces[plan.count++] = b.pieces[i];
-  plan.cost = a.cost + b.cost;
-  return plan;
-}
-
-namespace {
-
-void consider(auto& best, const auto& candidate) {
-  if (candidate.cost < best.cost) best = candidate;
-}
-
-}  // namespace
-
-void CursorMoves::considerStep(Plan& best, const std::string& step, int times) {
-  if (!step.empty() && step.size() * static_cast<std::size_t>(times) < best.cost) consider(best, single({&step, times}));
-}
-
-void CursorMoves::considerTable(Plan& best, FormattedCapability& table, int value) {
-  if (table.present() && table.shortest() < best.cost) consider(best, single({nullptr, 0, &table, value, 0, false}));
-}
-
-void CursorMoves::considerTable(Plan& best, FormattedCapability& table, int first, int second) {
-  if (table.present() && table.shortest() < best.cost) consider(best, single({nullptr, 0, &table, first, second, true}));
-}
-
-CursorMoves::Plan CursorMoves::absolute(Position to) {
-  Plan best;
-  if (to.column == 0 && ansiRow_.present()) considerTable(best, ansiRow_, to.row);
-  else considerTable(best, cup_, to.row, to.column);
-  if (to == Position{}) considerStep(best, caps_.cursorHome, 1);
+CursorMoves::Choice<CursorMoves::Absolute> CursorMoves::absolute(Position to, std::size_t within) {
+  Choice<Absolute> best;
+  best.cost = within;
+  if (to.column == 0 && ansiRow_.present()) best.consider(entry(ansiRow_, to.row, best.cost), Absolute::RowStart);
+  else if (cup_.present() && cup_.shortest() < best.cost) best.consider(cup_.length(to.row, to.column), Absolute::Place);
+  if (to == Position{}) best.consider(steps(caps_.cursorHome, 1), Absolute::Home);
+  if (best.way == Absolute::None) best.cost = kNone;
   return best;
 }
 
-CursorMoves::Plan CursorMoves::alongTheRow(int from, int to) {
-  Plan best;
+CursorMoves::Choice<CursorMoves::Along> CursorMoves::alongTheRow(int from, int to) {
+  Choice<Along> best;
   if (from == to) {
     best.cost = 0;
     return best;
   }
-  considerTable(best, hpa_, to);
+  best.consider(entry(hpa_, to, best.cost), Along::Column);
   if (to > from) {
-    considerStep(best, caps_.cursorRight, to - from);
-    considerTable(best, cuf_, to - from);
+    best.consider(steps(caps_.cursorRight, to - from), Along::Steps);
+    best.consider(entry(cuf_, to - from, best.cost), Along::Right);
     return best;
   }
-  considerStep(best, caps_.cursorLeft, from - to);
-  if (to == 0) considerStep(best, caps_.carriageReturn, 1);
-  considerTable(best, cub_, from - to);
-  if (to > 0 && !caps_.carriageReturn.empty() && caps_.carriageReturn.size() < best.cost) {
-    const Plan back = single({&caps_.carriageReturn, 1});
-    Plan right;
-    considerStep(right, caps_.cursorRight, to);
-    considerTable(right, cuf_, to);
-    consider(best, joined(back, right));
+  best.consider(steps(caps_.cursorLeft, from - to), Along::StepsBack);
+  if (to == 0) best.consider(steps(caps_.carriageReturn, 1), Along::Return);
+  best.consider(entry(cub_, from - to, best.cost), Along::Left);
+  const std::size_t back = caps_.carriageReturn.size();
+  if (to > 0 && back != 0 && back < best.cost) {
+    if (const std::size_t right = steps(caps_.cursorRight, to)) best.consider(back + right, Along::ReturnSteps);
+    if (const std::size_t right = entry(cuf_, to, best.cost - back)) best.consider(back + right, Along::ReturnRight);
   }
   return best;
 }
 
-CursorMoves::Plan CursorMoves::upOrDown(int from, int to) {
-  Plan best;
+CursorMoves::Choice<CursorMoves::UpDown> CursorMoves::upOrDown(int from, int to) {
+  Choice<UpDown> best;
   if (from == to) {
     best.cost = 0;
     return best;
   }
-  considerTable(best, vpa_, to);
+  best.consider(entry(vpa_, to, best.cost), UpDown::Row);
   if (to > from) {
-    considerStep(best, caps_.cursorDown, to - from);
-    considerTable(best, cud_, to - from);
+    best.consider(steps(caps_.cursorDown, to - from), UpDown::StepsDown);
+    best.consider(entry(cud_, to - from, best.cost), UpDown::Down);
   } else {
-    considerStep(best, caps_.cursorUp, from - to);
-    considerTable(best, cuu_, from - to);
+    best.consider(steps(caps_.cursorUp, from - to), UpDown::StepsUp);
+    best.consider(entry(cuu_, from - to, best.cost), UpDown::Up);
   }
   return best;
 }
 
-void CursorMoves::write(const Plan& plan) {
-  for (int i = 0; i < plan.count; ++i) {
-    const Piece& piece = plan.pieces[i];
-    if (piece.fixed) {
-      for (int n = 0; n < piece.times; ++n) out_ += *piece.fixed;
-    } else {
-      out_ += piece.pair ? piece.table->of(piece.first, piece.second) : piece.table->of(piece.first);
-    }
+void CursorMoves::writeSteps(const std::string& step, int times) {
+  for (int n = 0; n < times; ++n) out_ += step;
+}
+
+void CursorMoves::write(Choice<UpDown> upDown, Choice<Along> along, Position from, Position to) {
+  const int down = to.row - from.row, right = to.column - from.column;
+  switch (upDown.way) {
+    case UpDown::Stay: break;
+    case UpDown::Row: out_ += vpa_.of(to.row); break;
+    case UpDown::StepsDown: writeSteps(caps_.cursorDown, down); break;
+    case UpDown::Down: out_ += cud_.of(down); break;
+    case UpDown::StepsUp: writeSteps(caps_.cursorUp, -down); break;
+    case UpDown::Up: out_ += cuu_.of(-down); break;
+  }
+  switch (along.way) {
+    case Along::Stay: break;
+    case Along::Column: out_ += hpa_.of(to.column); break;
+    case Along::Steps: writeSteps(caps_.cursorRight, right); break;
+    case Along::Right: out_ += cuf_.of(right); break;
+    case Along::StepsBack: writeSteps(caps_.cursorLeft, -right); break;
+    case Along::Left: out_ += cub_.of(-right); break;
+    case Along::Return: out_ += caps_.carriageReturn; break;
+    case Along::ReturnSteps:
+      out_ += caps_.carriageReturn;
+      writeSteps(caps_.cursorRight, to.column);
+      break;
+    case Along::ReturnRight:
+      out_ += caps_.carriageReturn;
+      out_ += cuf_.of(to.column);
+      break;
+  }
+}
+
+void CursorMoves::write(Absolute absolute, Position to) {
+  switch (absolute) {
+    case Absolute::Place: out_ += cup_.of(to.row, to.column); break;
+    case Absolute::RowStart: out_ += ansiRow_.of(to.row); break;
+    case Absolute::Home: out_ += caps_.cursorHome; break;
+    case Absolute::None: break;
   }
 }
 
@@ -124,12 +120,21 @@ std::string_view CursorMoves::between(std::optional<Position> from, Position to)
   if (from == to) return {};
   // The same move is often asked for twice: its cost, then the move itself.
   if (from == lastFrom_ && to == lastTo_) return out_;
-  Plan best = absolute(to);
-  if (from) consider(best, joined(upOrDown(from->row, to.row), alongTheRow(from->column, to.column)));
-  out_.clear();
-  if (best.cost != Plan::kNone) write(best);
   lastFrom_ = from;
   lastTo_ = to;
+  out_.clear();
+  Choice<UpDown> upDown;
+  Choice<Along> along;
+  std::size_t relative = kNone;
+  if (from) {
+    upDown = upOrDown(from->row, to.row);
+    if (upDown.cost != kNone) along = alongTheRow(from->column, to.column);
+    if (along.cost != kNone) relative = upDown.cost + along.cost;
+  }
+  // The absolute move wins a tie.
+  const Choice<Absolute> absolute = this->absolute(to, relative == kNone ? kNone : relative + 1);
+  if (absolute.cost <= relative) write(absolute.way, to);
+  else write(upDown, along, *from, to);
   return out_;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,34 +33,34 @@ class CursorMoves {
   std::string_view between(std::optional<Position> from, Position to);
 
  private:
-  // A move made of a string sent some times over, or of a table's entry.
-  struct Piece {
-    const std::string* fixed = nullptr;
-    int times = 0;
-    FormattedCapability* table = nullptr;
-    int first = 0, second = 0;
-    bool pair = false;  // the table's two parameters, else only the first
-  };
-  // Up to three pieces; cost is their bytes, kNone when no move was found.
-  struct Plan {
-    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-    Piece pieces[3];
-    int count = 0;
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  // The ways along a row, up or down, and to a place; each chosen with its cost.
+  enum class Along : std::uint8_t { Stay, Column, Steps, Right, StepsBack, Left, Return, ReturnSteps, ReturnRight };
+  enum class UpDown : std::uint8_t { Stay, Row, StepsDown, Down, StepsUp, Up };
+  enum class Absolute : std::uint8_t { None, Place, RowStart, Home };
+  template <typename Way>
+  struct Choice {
     std::size_t cost = kNone;
+    Way way{};
+    // Takes the way where it is shorter than the best so far.
+    void consider(std::size_t candidate, Way by) {
+      if (candidate != 0 && candidate < cost) {
+        cost = candidate;
+        way = by;
+      }
+    }
   };
 
-  Plan absolute(Position to);
-  Plan alongTheRow(int from, int to);
-  Plan upOrDown(int from, int to);
-  // A plan of one piece, costed.
-  Plan single(const Piece& piece);
-  static Plan joined(const Plan& a, const Plan& b);
-  // The step sent `times` over, or the table's move, where it is shorter than the best so far.
-  void considerStep(Plan& best, const std::string& step, int times);
-  void considerTable(Plan& best, FormattedCapability& table, int value);
-  void considerTable(Plan& best, FormattedCapability& table, int first, int second);
-  std::size_t costOf(const Piece& piece);
-  void write(const Plan& plan);
+  Choice<Absolute> absolute(Position to, std::size_t within);
+  Choice<Along> alongTheRow(int from, int to);
+  Choice<UpDown> upOrDown(int from, int to);
+  // The bytes of a step sent `times` over (0: the terminal has none), and
+  // of a table's entry when it can be shorter than `best`.
+  static std::size_t steps(const std::string& step, int times);
+  static std::size_t entry(FormattedCapability& table, int value, std::size_t best);
+  void writeSteps(const std::string& step, int times);
+  void write(Choice<UpDown> upDown, Choice<Along> along, Position from, Position to);
+  void write(Absolute absolute, Position to);
 
   const Capabilities& caps_;
   bool ansi_;

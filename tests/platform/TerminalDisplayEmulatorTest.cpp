@@ -42,6 +42,11 @@ class EmulatedDisplay {
     for (ssize_t n; (n = read(fds_[0], buffer, sizeof buffer)) > 0;)
       vterm_input_write(vt_, buffer, static_cast<std::size_t>(n));
   }
+  Position cursor() const {
+    VTermPos at{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &at);
+    return {at.row, at.col};
+  }
   VTermScreenCell cell(int row, int column) const {
     VTermScreenCell c{};
     vterm_screen_get_cell(screen_, VTermPos{row, column}, &c);
@@ -55,7 +60,11 @@ class EmulatedDisplay {
   VTermScreen* screen_;
 };
 
-void expectShown(const EmulatedDisplay& d, const ScreenData& screen, bool blinkOn, int step) {
+void expectShown(const EmulatedDisplay& d, const ScreenData& screen, const CursorState& cursor, bool blinkOn,
+                 int step) {
+  if (cursor.visible) {
+    ASSERT_EQ(d.cursor(), (Position{cursor.row - 1, cursor.column - 1})) << "the cursor, step " << step;
+  }
   const ColourScheme scheme(ColourMode::Xterm256);
   const GlyphCodes glyphs(true);
   for (int row = 0; row < kRows; ++row)
@@ -72,8 +81,10 @@ void expectShown(const EmulatedDisplay& d, const ScreenData& screen, bool blinkO
 }
 
 // Screens that change a few cells, a row or a block at a time, cells that
-// start or stop blinking among them, with blink phases in between: after
-// every step the emulator shows the screen as it now is, whichever rows changed.
+// start or stop blinking among them, with runs of blink phases in between
+// (a phase seen before is sent again as it was): after every step the
+// emulator shows the screen as it now is, whichever rows changed, and the
+// cursor where it is wanted.
 TEST(TerminalDisplayOnAnEmulator, EveryRowThatChangedAndEveryBlinkingCellIsShown) {
   EmulatedDisplay d;
   d.display->cleared(kRows, kColumns);
@@ -81,25 +92,33 @@ TEST(TerminalDisplayOnAnEmulator, EveryRowThatChangedAndEveryBlinkingCellIsShown
   auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
   ScreenData screen('.', 0x07);
   bool blinkOn = true;
+  CursorState cursor;
   for (int step = 0; step < 400; ++step) {
-    const int kind = pick(0, 4);
+    const int kind = pick(0, 5);
     if (kind == 0) {
-      d.display->blink();
-      blinkOn = !blinkOn;
+      for (int phase = pick(1, 5); phase > 0; --phase) {
+        d.display->blink();
+        blinkOn = !blinkOn;
+        d.take();
+        ASSERT_NO_FATAL_FAILURE(expectShown(d, screen, cursor, blinkOn, step));
+      }
     } else {
       const int row = pick(1, kRows), column = pick(1, kColumns);
       const int width = kind == 1 ? 1 : pick(1, kColumns + 1 - column);
       const int height = kind == 3 ? pick(1, kRows + 1 - row) : 1;
       const auto attr = static_cast<std::uint8_t>(pick(0, 255));
-      for (int r = row; r < row + height; ++r)
+      for (int r = row; kind < 5 && r < row + height; ++r)  // 5: only the cursor moves
         for (int c = column; c < column + width; ++c) {
           if (kind == 4) screen.put(r, c, screen.charAt(r, c), screen.attrAt(r, c) ^ 0x80);  // blinking or not
           else screen.put(r, c, static_cast<std::uint8_t>(pick(32, 255)), attr);
         }
-      d.display->present(VisibleCells(screen.bytes.data(), kVisibleBytes), {});
+      cursor.visible = pick(0, 1) == 1;
+      cursor.row = pick(1, kRows);
+      cursor.column = pick(1, kColumns);
+      d.display->present(VisibleCells(screen.bytes.data(), kVisibleBytes), cursor);
     }
     d.take();
-    ASSERT_NO_FATAL_FAILURE(expectShown(d, screen, blinkOn, step));
+    ASSERT_NO_FATAL_FAILURE(expectShown(d, screen, cursor, blinkOn, step));
   }
 }
 

@@ -79,6 +79,19 @@ void FrameWriter::draw(const Frame& wanted, Rows rows) {
   }
 }
 
+void FrameWriter::assume(const Frame& frame, Rows rows, const State& after) {
+  for (int row = 0; row < kRows; ++row) {
+    if (!(rows & rowBit(row))) continue;
+    const std::size_t first = cellIndex(row, 0);
+    std::copy(frame.begin() + static_cast<long>(first), frame.begin() + static_cast<long>(first + kColumns),
+              shown_.begin() + static_cast<long>(first));
+  }
+  pen_ = after.pen;
+  penKnown_ = after.penKnown;
+  cursor_ = after.cursor;
+  wrapsTo_ = after.wrapsTo;
+}
+
 void FrameWriter::placeCursor(int row, int column) { travel(row, column, nullptr); }
 
 void FrameWriter::text(Position at, std::string_view ascii) {

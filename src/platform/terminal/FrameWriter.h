@@ -41,6 +41,20 @@ class FrameWriter {
   // Adds a sequence that changes neither the cells, the pen nor the cursor's place.
   void add(std::string_view sequence);
 
+  // What the writer knows of the terminal besides the cells: the pen and the
+  // cursor's place.
+  struct State {
+    Pen pen;
+    bool penKnown = false;
+    std::optional<Position> cursor;
+    std::optional<Position> wrapsTo;
+    bool operator==(const State&) const = default;
+  };
+  State state() const { return {pen_, penKnown_, cursor_, wrapsTo_}; }
+  // Bytes sent past the writer (the same as it once gave) left the given
+  // rows as in `frame` and the terminal in `after`.
+  void assume(const Frame& frame, Rows rows, const State& after);
+
   // What has been added since the output was last taken.
   std::string_view output() const { return {buffer_.get(), static_cast<std::size_t>(at_ - buffer_.get())}; }
   void takeOutput() { at_ = buffer_.get(); }

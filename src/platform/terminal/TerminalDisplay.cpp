@@ -50,12 +50,14 @@ void TerminalDisplay::cleared(int rows, int columns) {
   noticeShown_ = false;
   sentShape_.reset();
   dirty_ = kAllRows;
+  forgetBlinkPhases();
   show();
 }
 
 void TerminalDisplay::resumed() {
   cursorShown_.reset();
   sentShape_.reset();
+  forgetBlinkPhases();
 }
 
 std::string TerminalDisplay::shellCursor() const {
@@ -65,12 +67,15 @@ std::string TerminalDisplay::shellCursor() const {
 void TerminalDisplay::present(VisibleCells cells, const CursorState& cursor) {
   // Only the rows whose cells changed are rendered and compared with what is shown.
   constexpr std::size_t kRowBytes = 2 * kColumns;
+  bool changed = !presented_ || !(cursor_ == cursor);
   for (int row = 0; row < kRows; ++row) {
     const std::size_t at = static_cast<std::size_t>(row) * kRowBytes;
     if (presented_ && std::memcmp(cells_.data() + at, cells.data() + at, kRowBytes) == 0) continue;
     std::memcpy(cells_.data() + at, cells.data() + at, kRowBytes);
     renderRow(row);
+    changed = true;
   }
+  if (changed) forgetBlinkPhases();
   cursor_ = cursor;
   presented_ = true;
   show();
@@ -106,7 +111,25 @@ void TerminalDisplay::blink() {
     }
     dirty_ |= rowBit(row);
   }
-  show();
+  BlinkPhase& phase = phases_[blinkOn_ ? 1 : 0];
+  const FrameWriter::State before = writer_.state();
+  if (phase.known && phase.before == before && writer_.output().empty()) {
+    writeAll(fd_, phase.bytes);
+    writer_.assume(frame_, dirty_, phase.after);
+    dirty_ = 0;
+    return;
+  }
+  const std::optional<bool> shown = cursorShown_;
+  const std::optional<CursorShape> shape = sentShape_;
+  compose();
+  // Only a phase that leaves the cursor's look as it was is sent again as it is.
+  phase.known = fits_ && presented_ && cursorShown_ == shown && sentShape_ == shape;
+  if (phase.known) {
+    phase.bytes.assign(writer_.output());
+    phase.before = before;
+    phase.after = writer_.state();
+  }
+  send();
 }
 
 void TerminalDisplay::release() {
@@ -123,6 +146,11 @@ void TerminalDisplay::leave() {
 }
 
 void TerminalDisplay::show() {
+  compose();
+  send();
+}
+
+void TerminalDisplay::compose() {
   if (!fits_) {
     if (!noticeShown_) {
       std::string notice = "Glimmerquill needs a terminal of 80x25; this one is " + std::to_string(columns_) + "x" +
@@ -136,7 +164,6 @@ void TerminalDisplay::show() {
     dirty_ = 0;
   }
   showCursor();
-  send();
 }
 
 void TerminalDisplay::showCursor() {

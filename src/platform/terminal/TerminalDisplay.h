@@ -37,6 +37,16 @@ class TerminalDisplay {
 
  private:
   void show();
+  // What show() adds, not yet sent.
+  void compose();
+  // A blink phase's bytes as last sent, and the writer's state before and
+  // after them: the same phase from the same state sends them again.
+  struct BlinkPhase {
+    bool known = false;
+    std::string bytes;
+    FrameWriter::State before, after;
+  };
+  void forgetBlinkPhases() { phases_[0].known = phases_[1].known = false; }
   // The frame's row from the cells, its list of blinking cells too.
   void renderRow(int row);
   void showCursor();
@@ -58,6 +68,7 @@ class TerminalDisplay {
   int blinkingCount_ = 0;
   Rows blinkingRows_ = 0;
   Rows dirty_ = kAllRows;  // the rows of the frame that may differ from what is shown
+  std::array<BlinkPhase, 2> phases_;  // by the phase it shows: off, on
   CursorState cursor_;
   int rows_ = kRows, columns_ = kColumns;
   bool fits_ = true;

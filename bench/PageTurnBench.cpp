@@ -151,10 +151,12 @@ void BM_PageTurnOfTheViewer(benchmark::State& state) {
   s.send("q");
 }
 
-// Processor time of the program while it waits at a page, beside a program
-// that only writes each blink phase's bytes (the run-length encoding of the
-// blinking cells, off then on) every half period: rounds of two seconds,
-// the viewer's and the floor's by turns; the medians of the rounds.
+// Processor time of the program while it waits at a page: five seconds
+// without blinking; with blinking, per phase beside a program that writes
+// only each phase's bytes (the run-length encoding of the blinking cells, off
+// then on) every half period. Rounds of eight phases, each counted from the
+// end of one phase on the terminal to the end of the eighth after it, the
+// viewer's and the floor's by turns; the medians of the rounds.
 void BM_WaitingAtAPage(benchmark::State& state) {
   const bool blinking = state.range(0) != 0;
   Story story(blinking ? 0x80 : 0);
@@ -162,29 +164,47 @@ void BM_WaitingAtAPage(benchmark::State& state) {
   if (!gq::test::captionShown(s)) std::abort();
   s.send("xbench\r");
   s.waitFor([&] { return s.text(20, 1, 1) != "" && s.output().size() > 20000; });
+  if (!blinking) {
+    for (auto _ : state) {
+      const double start = gq::bench::processorSeconds(s.pid());
+      s.waitFor([] { return false; }, std::chrono::seconds(5));
+      state.counters["cpu_us_in_5s"] = (gq::bench::processorSeconds(s.pid()) - start) * 1e6;
+    }
+    s.send("q");
+    return;
+  }
   const gq::bench::Shown on = gq::bench::shownCells(story.pages[0].bytes, true),
                          off = gq::bench::shownCells(story.pages[0].bytes, false);
-  gq::bench::BlinkWriterInPty floor(gq::bench::runLengthAnsi(&on, off), gq::bench::runLengthAnsi(&off, on),
-                                    gq::platform::kBlinkHalfPeriod);
-  constexpr auto kRound = std::chrono::seconds(2);
+  const std::string toOff = gq::bench::runLengthAnsi(&on, off), toOn = gq::bench::runLengthAnsi(&off, on);
+  gq::bench::BlinkWriterInPty floor(toOff, toOn, gq::platform::kBlinkHalfPeriod);
+  constexpr int kPhases = 8;
+  constexpr auto kQuiet = std::chrono::milliseconds(40);
+  auto awaitViewerPhase = [&] {
+    const std::size_t before = s.output().size();
+    if (!s.waitFor([&] { return s.output().size() > before; }, std::chrono::seconds(2))) std::abort();
+    s.settle(kQuiet);
+  };
   std::vector<double> used, floorUsed;
+  std::size_t bytes = 0;
   for (auto _ : state) {
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 5; ++round) {
+      awaitViewerPhase();
       double start = gq::bench::processorSeconds(s.pid());
-      s.waitFor([] { return false; }, kRound);
-      used.push_back(gq::bench::processorSeconds(s.pid()) - start);
+      const std::size_t before = s.output().size();
+      for (int phase = 0; phase < kPhases; ++phase) awaitViewerPhase();
+      used.push_back((gq::bench::processorSeconds(s.pid()) - start) / kPhases);
+      bytes += s.output().size() - before;
+      floor.awaitPhase(kQuiet);
       start = gq::bench::processorSeconds(floor.pid());
-      floor.drain(kRound);
-      floorUsed.push_back(gq::bench::processorSeconds(floor.pid()) - start);
+      for (int phase = 0; phase < kPhases; ++phase) floor.awaitPhase(kQuiet);
+      floorUsed.push_back((gq::bench::processorSeconds(floor.pid()) - start) / kPhases);
     }
   }
-  const double phases = std::chrono::duration<double>(kRound) / gq::platform::kBlinkHalfPeriod;
-  state.counters["cpu_us_per_2s"] = median(used) * 1e6;
-  if (blinking) {
-    state.counters["cpu_us_per_phase"] = median(used) / phases * 1e6;
-    state.counters["floor_cpu_us_per_phase"] = median(floorUsed) / phases * 1e6;
-    state.counters["cpu/floor"] = median(floorUsed) > 0 ? median(used) / median(floorUsed) : 0;
-  }
+  state.counters["cpu_us_per_phase"] = median(used) * 1e6;
+  state.counters["floor_cpu_us_per_phase"] = median(floorUsed) * 1e6;
+  state.counters["cpu/floor"] = median(floorUsed) > 0 ? median(used) / median(floorUsed) : 0;
+  state.counters["bytes_per_phase"] = static_cast<double>(bytes) / (kPhases * static_cast<double>(used.size()));
+  state.counters["floor_bytes_per_phase"] = static_cast<double>(toOff.size() + toOn.size()) / 2;
   s.send("q");
 }
 

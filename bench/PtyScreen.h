@@ -205,15 +205,17 @@ class BlinkWriterInPty {
   }
   BlinkWriterInPty(const BlinkWriterInPty&) = delete;
   BlinkWriterInPty& operator=(const BlinkWriterInPty&) = delete;
-  // Reads and drops what comes for that long.
-  void drain(std::chrono::milliseconds length) {
+  // Reads and drops what comes until the next phase has come whole (nothing
+  // more for `quiet`).
+  void awaitPhase(std::chrono::milliseconds quiet) {
     char buffer[65536];
-    const auto end = std::chrono::steady_clock::now() + length;
-    for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now()) {
+    bool begun = false;
+    for (;;) {
       pollfd p{master_, POLLIN, 0};
-      if (poll(&p, 1, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(end - now).count())) > 0) {
-        [[maybe_unused]] const ssize_t n = ::read(master_, buffer, sizeof buffer);
-      }
+      const int ready = poll(&p, 1, begun ? static_cast<int>(quiet.count()) : 2000);
+      if (ready <= 0 && begun) return;
+      if (ready <= 0) std::abort();
+      begun = ::read(master_, buffer, sizeof buffer) > 0 || begun;
     }
   }
   pid_t pid() const { return child_; }

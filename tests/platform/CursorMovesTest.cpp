@@ -72,8 +72,8 @@ TEST(CursorMoves, OnlyWhatTheTerminalHasIsUsed) {
 }
 
 // Every move between any two places of a small terminal, sent to libvterm
-// with its cursor at the first: it lands on the second, and is never longer
-// than the absolute move.
+// with its cursor at the first: it lands on the second, is never longer
+// than the absolute move, and is as long as its cost says.
 TEST(CursorMoves, EveryMoveLandsWhereItIsMeantToOnAnEmulator) {
   struct Terminal {
     const char* name;
@@ -108,7 +108,9 @@ TEST(CursorMoves, EveryMoveLandsWhereItIsMeantToOnAnEmulator) {
         const Position a{from / kTestColumns, from % kTestColumns}, b{to / kTestColumns, to % kTestColumns};
         const std::string place = formatCapability("\033[%i%p1%d;%p2%dH", a.row, a.column);
         vterm_input_write(vt, place.data(), place.size());
+        const std::size_t cost = moves.cost(a, b);
         const std::string move(moves.between(a, b));
+        ASSERT_EQ(cost, move.size()) << "the cost of the move it writes";
         const std::string absolute = formatCapability(caps.cursorAddress, b.row, b.column);
         vterm_input_write(vt, move.data(), move.size());
         VTermPos at{};

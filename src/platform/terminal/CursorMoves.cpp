@@ -116,6 +116,22 @@ void CursorMoves::write(Absolute absolute, Position to) {
   }
 }
 
+std::size_t CursorMoves::cost(std::optional<Position> from, Position to) {
+  if (from == to) return 0;
+  if (from == lastFrom_ && to == lastTo_) return out_.size();
+  Choice<UpDown> upDown;
+  Choice<Along> along;
+  std::size_t relative = kNone;
+  if (from) {
+    upDown = upOrDown(from->row, to.row);
+    if (upDown.cost != kNone) along = alongTheRow(from->column, to.column);
+    if (along.cost != kNone) relative = upDown.cost + along.cost;
+  }
+  const Choice<Absolute> absolute = this->absolute(to, relative == kNone ? kNone : relative + 1);
+  const std::size_t best = absolute.cost <= relative ? absolute.cost : relative;
+  return best == kNone ? 0 : best;
+}
+
 std::string_view CursorMoves::between(std::optional<Position> from, Position to) {
   if (from == to) return {};
   // The same move is often asked for twice: its cost, then the move itself.
@@ -134,7 +150,7 @@ std::string_view CursorMoves::between(std::optional<Position> from, Position to)
   // The absolute move wins a tie.
   const Choice<Absolute> absolute = this->absolute(to, relative == kNone ? kNone : relative + 1);
   if (absolute.cost <= relative) write(absolute.way, to);
-  else write(upDown, along, *from, to);
+  else if (relative != kNone) write(upDown, along, *from, to);
   return out_;
 }
 

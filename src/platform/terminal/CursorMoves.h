@@ -31,6 +31,8 @@ class CursorMoves {
   // From a known place, or from anywhere when `from` is none. The view lasts
   // until the next call.
   std::string_view between(std::optional<Position> from, Position to);
+  // The length of that move, without writing it.
+  std::size_t cost(std::optional<Position> from, Position to);
 
  private:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);

@@ -41,6 +41,11 @@ std::size_t FormattedCapability::lengthAt(int row, int column, int first, int se
 }
 
 std::string_view FormattedCapability::at(int row, int column, int first, int second) {
+  if (row >= 0 && column >= 0 && static_cast<std::size_t>(row) < rows_.size()) {
+    const Row& entries = rows_[static_cast<std::size_t>(row)];
+    if (static_cast<std::size_t>(column) < entries.lengths.size() && entries.lengths[static_cast<std::size_t>(column)] != 0)
+      return entries.strings[static_cast<std::size_t>(column)];
+  }
   Row* entries = formatted(row, column, first, second);
   return entries ? std::string_view(entries->strings[static_cast<std::size_t>(column)]) : std::string_view();
 }

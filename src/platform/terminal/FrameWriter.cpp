@@ -251,7 +251,7 @@ int FrameWriter::erasable(const Frame& wanted, std::size_t spanIndex, int column
     cost = eraseChars(count).size();
     // The cursor stays where erasing began: one more move when the row goes on.
     if (changesAfter(spanIndex, column + count - 1))
-      cost += moves_.between(onTerminal(span.row, column), onTerminal(span.row, column + count)).size();
+      cost += moves_.cost(onTerminal(span.row, column), onTerminal(span.row, column + count));
   } else {
     return 0;
   }

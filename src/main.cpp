@@ -19,6 +19,7 @@
 #include "platform/InjectedFaults.h"
 #include "platform/Signals.h"
 #include "platform/headless/HeadlessTerminal.h"
+#include "platform/posix/ConfinedEnvironment.h"
 #include "platform/posix/PosixFiles.h"
 #include "platform/posix/PosixStreams.h"
 #include "platform/terminal/CursesTerminal.h"
@@ -89,12 +90,14 @@ int main(int argc, char** argv) {
     case gq::app::CommandLine::Action::Run: break;
   }
 
-  // Only the character type is used (UTF-8 or not); the other categories
-  // would each be loaded for nothing.
-  std::setlocale(LC_CTYPE, "");
   // A forced command of sshd (it set SSH_ORIGINAL_COMMAND) keeps every name
   // inside the folder, as --confine does.
   const bool sshConfined = !line.confine && std::getenv("SSH_ORIGINAL_COMMAND") != nullptr;
+  // Confined, the environment is the reader's: nothing in it chooses a file.
+  if (line.confine || sshConfined) gq::platform::dropPathVariables();
+  // Only the character type is used (UTF-8 or not); the other categories
+  // would each be loaded for nothing.
+  std::setlocale(LC_CTYPE, "");
   gq::platform::PosixFiles host(line.folder, gq::platform::FolderIndex::Reads::WhileUnchanged,
                                 line.confine || sshConfined ? gq::platform::PosixFiles::Confine::Beneath
                                              : gq::platform::PosixFiles::Confine::None);

@@ -1,5 +1,6 @@
 #include "platform/Signals.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,6 +30,9 @@ struct FixedBytes {
 };
 
 volatile sig_atomic_t endAsked = 0;
+volatile sig_atomic_t hungUp = 0;
+volatile sig_atomic_t hangUpFd = -1;
+volatile sig_atomic_t nonBlockingAdded = 0;
 
 // The crash reset.
 volatile sig_atomic_t crashArmed = 0;
@@ -52,7 +56,21 @@ bool hasHandler(const struct sigaction& action) {
   return (action.sa_flags & SA_SIGINFO) || (action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN);
 }
 
-void onEnd(int) { endAsked = 1; }
+// fcntl is async-signal-safe; errno is the interrupted code's.
+void markHungUp() {
+  const int savedErrno = errno;
+  hungUp = 1;
+  if (const int fd = hangUpFd; fd >= 0) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0 && !(flags & O_NONBLOCK) && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0) nonBlockingAdded = 1;
+  }
+  errno = savedErrno;
+}
+
+void onEnd(int signal) {
+  if (signal == SIGHUP) markHungUp();
+  endAsked = 1;
+}
 
 // The key reporting off first (kitty's is kept a screen apiece), then the
 // terminal's modes; the handler was reset on entry, so the default action follows.
@@ -145,6 +163,25 @@ void installSignalHandlers() {
 
 void requestEnd() { endAsked = 1; }
 bool endRequested() { return endAsked != 0; }
+
+void watchHangUp(int outputFd) {
+  hangUpFd = outputFd;
+  if (hungUp) markHungUp();
+}
+void unwatchHangUp() {
+  const int fd = hangUpFd;
+  hangUpFd = -1;
+  if (fd >= 0 && nonBlockingAdded) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  }
+  nonBlockingAdded = 0;
+}
+void noteHangUp() {
+  markHungUp();
+  endAsked = 1;
+}
+bool terminalHungUp() { return hungUp != 0; }
 
 void armCrashReset(int outputFd, int inputFd, const termios& savedModes, std::string_view reset) {
   crashArmed = 0;

@@ -33,6 +33,15 @@ void installSignalHandlers();
 void requestEnd();
 bool endRequested();
 
+// A hang-up (SIGHUP, or the terminal's input seen to have gone): from then on
+// writes to the terminal's output never block, so the end cannot hang on a
+// terminal nobody reads. watchHangUp names that output; unwatchHangUp
+// forgets it, giving it back its blocking writes if a hang-up took them.
+void watchHangUp(int outputFd);
+void unwatchHangUp();
+void noteHangUp();
+bool terminalHungUp();
+
 // From now on a Crash signal writes `reset` to outputFd, puts the input's
 // saved modes back, then raises the signal again; disarmed, only the last.
 void armCrashReset(int outputFd, int inputFd, const termios& savedModes, std::string_view reset);

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string_view>
 #include <stdexcept>
+#include <thread>
 
 namespace gq::test {
 
@@ -131,15 +132,19 @@ PtySession::PtySession(const std::filesystem::path& directory, const PtyOptions&
     unsetenv("LINES");
     unsetenv("COLUMNS");
     const char* binary = ptyBinary();
-    std::vector<char*> argv{const_cast<char*>(binary)};
+    std::vector<char*> argv;
+    for (const std::string& a : options.launcher) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(const_cast<char*>(binary));
     for (const auto& [resource, limit] : {std::pair{RLIMIT_NOFILE, options.openFiles}, std::pair{RLIMIT_AS, options.addressSpace}})
       if (limit) {
         const rlimit l{*limit, *limit};
         if (setrlimit(resource, &l) != 0) _exit(127);
       }
     for (const std::string& a : options.arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    if (!options.command.empty()) argv.clear();
+    for (const std::string& a : options.command) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    execv(binary, argv.data());
+    execv(argv[0], argv.data());
     _exit(127);
   }
   if (options.stdinPipe) {
@@ -307,6 +312,21 @@ std::optional<int> PtySession::waitExit(std::chrono::milliseconds deadline) {
       status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     } else if (std::chrono::steady_clock::now() >= end) {
       return std::nullopt;
+    }
+  }
+  return status_;
+}
+
+std::optional<int> PtySession::waitExitUnread(std::chrono::milliseconds deadline) {
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  while (!status_) {
+    int status = 0;
+    if (waitpid(child_, &status, WNOHANG) == child_) {
+      status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    } else if (std::chrono::steady_clock::now() >= end) {
+      return std::nullopt;
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   }
   return status_;

@@ -52,6 +52,11 @@ struct PtyOptions {
   std::filesystem::path stdoutFile;
   HangUpSignal hangUp = HangUpSignal::Default;
   std::vector<std::string> arguments;
+  // A command the binary runs under (strace and its options): the binary
+  // and its arguments follow it.
+  std::vector<std::string> launcher;
+  // A whole command run instead of the binary (ssh to a server that runs it).
+  std::vector<std::string> command;
   // Set in the child's environment after TERM and LC_ALL.
   std::vector<std::pair<std::string, std::string>> environment;
   Answers answers = Answers::None;
@@ -104,6 +109,8 @@ class PtySession {
   void settle(std::chrono::milliseconds quiet = std::chrono::milliseconds(100));
   // Waits for the program to end; its exit status, or none on time-out.
   std::optional<int> waitExit(std::chrono::milliseconds deadline = std::chrono::seconds(10));
+  // The same, reading none of its output: a terminal nobody reads.
+  std::optional<int> waitExitUnread(std::chrono::milliseconds deadline = std::chrono::seconds(10));
 
   // 1-based rows and columns of the terminal.
   TerminalCell cell(int row, int column) const;

@@ -165,6 +165,7 @@ CursesTerminal::CursesTerminal(std::FILE* output, std::FILE* input) : output_(ou
   display_->cleared(LINES, COLS);
   startUpStep("display");
   takeOverSuspends(fileno(output_), display_->shellCursor());
+  watchHangUp(fileno(output_));
   startUpStep("suspends");
   askTerminal(term && std::strncmp(term, "xterm", 5) == 0);
   startUpStep("asked");
@@ -175,6 +176,7 @@ CursesTerminal::CursesTerminal(std::FILE* output, std::FILE* input) : output_(ou
 // modes last, whatever ncurses has left.
 void CursesTerminal::undoSetUp(const std::optional<termios>& shellModes) noexcept {
   disarmCrashReset();
+  unwatchHangUp();
   try {
     if (display_) display_->leave();
   } catch (const std::bad_alloc&) {  // the cursor is shown by endwin all the same
@@ -190,7 +192,12 @@ void CursesTerminal::undoSetUp(const std::optional<termios>& shellModes) noexcep
   if (shellModes) ::tcsetattr(inputFd_, TCSADRAIN, &*shellModes);
 }
 
-CursesTerminal::~CursesTerminal() { restore(); }
+// The last words on standard error come after restore: a hang-up keeps them
+// from blocking until here.
+CursesTerminal::~CursesTerminal() {
+  restore();
+  unwatchHangUp();
+}
 
 void CursesTerminal::askTerminal(bool askVersion) {
   TerminalFacts facts;
@@ -210,7 +217,7 @@ void CursesTerminal::askTerminal(bool askVersion) {
 
 void CursesTerminal::awaitAnswer(bool wait) {
   if (!question_) return;
-  while (wait && !question_->answered()) {
+  while (wait && !question_->answered() && !endRequested()) {
     const auto left =
         std::chrono::ceil<std::chrono::milliseconds>(answerDeadline_ - std::chrono::steady_clock::now());
     if (left.count() <= 0 || !readInput(static_cast<int>(left.count()))) break;
@@ -438,7 +445,10 @@ void CursesTerminal::waitForKey(std::optional<int> orReadable) {
     // found nothing, since then only the poll can see more.
     if (!drained_)
       while (keys_.empty() && readInput(0)) read = true;
-    if (hungUp && !read) ended_ = true;
+    if (hungUp && !read) {
+      ended_ = true;
+      noteHangUp();
+    }
     const auto now = std::chrono::steady_clock::now();
     if (read) lastInput_ = now;
     if (idleLimit_ && keys_.empty() && now >= lastInput_ + *idleLimit_) ended_ = true;
@@ -493,8 +503,9 @@ void CursesTerminal::flushKeys() {
 
 void CursesTerminal::restore() {
   if (restored_ || !screen_) return;
-  // Replies still to come would reach the shell as typed text.
-  awaitAnswer(true);
+  // Replies still to come would reach the shell as typed text; a terminal
+  // that hung up sends none.
+  if (!terminalHungUp()) awaitAnswer(true);
   restored_ = true;
   disarmCrashReset();
   display_->leave();

@@ -1,0 +1,221 @@
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "e2e/PrivateSshd.h"
+#include "e2e/PtySession.h"
+#include "e2e/Screens.h"
+#include "support/ScreenData.h"
+#include "support/TempDir.h"
+
+namespace gq::test {
+namespace {
+
+ScreenData namedPage(const std::string& name) {
+  ScreenData page('.', 0x17);
+  page.text(1, 1, name, 0x1E);
+  return page;
+}
+
+// The stories the server serves, and beside them (outside) one a name that
+// leads out would reach.
+struct Served {
+  TempDir dir;
+  std::filesystem::path stories = dir.path() / "stories";
+  std::unique_ptr<PrivateSshd> server;
+
+  Served() {
+    dir.write("OUT.\xFF", "O\r\n.GQL\r\n");
+    dir.write("stories/O.GQL", screenImage(namedPage("OUTSIDE").bytes));
+    dir.write("stories/INTRO.GQL", screenImage(ScreenData('%', 0x5F).bytes));
+    dir.write("stories/SSH.\xFF", "S\r\n.GQL\r\n");
+    for (const char* page : {"S", "S1", "S11", "S12"})
+      dir.write(std::string("stories/") + page + ".GQL", screenImage(namedPage(std::string("PAGE ") + page).bytes));
+    server = std::make_unique<PrivateSshd>(ptyBinary(), stories);
+  }
+};
+
+Served& served() {
+  static Served s;
+  return s;
+}
+
+#define SKIP_WITHOUT_SSHD()                                                           \
+  if (!served().server->whyNot().empty()) GTEST_SKIP() << served().server->whyNot(); \
+  static_assert(true)
+
+// A reader's session: ssh -tt in the pseudo-terminal.
+std::unique_ptr<PtySession> connect(const std::vector<std::string>& extra = {}) {
+  PtyOptions options;
+  std::vector<std::string> args{"-tt"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  args.push_back("stories");
+  options.command = served().server->ssh(args);
+  return std::make_unique<PtySession>(served().dir.path(), options);
+}
+
+bool atPrompt(PtySession& s) {
+  if (!captionShown(s)) return false;
+  s.send("x");
+  return s.waitForText(6, 30, "Enter Story to Run? ");
+}
+
+TEST(SshServer, AReaderReadsAStoryAndQuits) {
+  SKIP_WITHOUT_SSHD();
+  std::unique_ptr<PtySession> s = connect();
+  ASSERT_TRUE(atPrompt(*s));
+  s->send("ssh\r");
+  ASSERT_TRUE(s->waitForText(1, 1, "PAGE S."));
+  s->send("1");
+  ASSERT_TRUE(s->waitForText(1, 1, "PAGE S1."));
+  s->send("2");
+  ASSERT_TRUE(s->waitForText(1, 1, "PAGE S12"));
+  s->send("Q");
+  ASSERT_TRUE(s->waitForText(6, 30, "Enter Story to Run? "));
+  s->send("q\r");
+  EXPECT_EQ(s->waitExit(std::chrono::seconds(20)), 0);
+}
+
+// Names that lead out of the folder are missing stories at the prompt.
+TEST(SshServer, TheFolderHoldsThroughTheSession) {
+  SKIP_WITHOUT_SSHD();
+  std::unique_ptr<PtySession> s = connect();
+  ASSERT_TRUE(atPrompt(*s));
+  for (const std::string escape : {"/etc/passwd", "..\\..\\etc", "..\\out", "D:X", "d:\\out", "../out",
+                                   "\\..\\out", "C:\\..\\OUT", "/dev/tty", "..\\..\\..\\..\\..\\etc\\passwd"}) {
+    SCOPED_TRACE(escape);
+    s->send(escape + "\r");
+    s->send("ssh\r");  // read at the prompt that came back
+    ASSERT_TRUE(s->waitForText(1, 1, "PAGE S."));
+    s->send("Q");
+    ASSERT_TRUE(s->waitForText(6, 30, "Enter Story to Run? "));
+  }
+  s->send("q\r");
+  EXPECT_EQ(s->waitExit(std::chrono::seconds(20)), 0);
+}
+
+TEST(SshServer, ACommandOfTheClientRunsTheViewer) {
+  SKIP_WITHOUT_SSHD();
+  const PrivateSshd::Ran ran = served().server->run(served().server->ssh({"stories", "cat", "/etc/passwd"}));
+  EXPECT_EQ(ran.output.find("root:"), std::string::npos) << ran.output;
+  EXPECT_NE(ran.output.find("Press Any Key to Continue"), std::string::npos) << ran.output;
+}
+
+TEST(SshServer, TheSftpSubsystemIsNoFileServer) {
+  SKIP_WITHOUT_SSHD();
+  const PrivateSshd::Ran ran =
+      served().server->run({"/usr/bin/sftp", "-F", served().server->config().string(), "-b", "-", "stories"});
+  EXPECT_NE(ran.status, 0) << ran.output;
+}
+
+TEST(SshServer, ARemoteForwardIsRefused) {
+  SKIP_WITHOUT_SSHD();
+  const PrivateSshd::Ran ran = served().server->run(served().server->ssh(
+      {"-N", "-o", "ExitOnForwardFailure=yes", "-R", "0:127.0.0.1:" + std::to_string(served().server->port()),
+       "stories"}));
+  EXPECT_NE(ran.status, 0) << ran.output;
+  EXPECT_NE(ran.output.find("forwarding failed"), std::string::npos) << ran.output;
+}
+
+int freePort() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t length = sizeof address;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  close(fd);
+  return ntohs(address.sin_port);
+}
+
+// What comes back on a connection to the local port once `request` is sent:
+// at most a few seconds' worth; empty when the connection is closed at once.
+std::optional<std::string> answerAt(int port, const std::string& request) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (;;) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+      if (!request.empty()) [[maybe_unused]] ssize_t sent = write(fd, request.data(), request.size());
+      std::string answer;
+      pollfd p{fd, POLLIN, 0};
+      char buffer[256];
+      ssize_t n = 0;
+      while (poll(&p, 1, 2000) > 0 && (n = read(fd, buffer, sizeof buffer)) > 0) answer.append(buffer, n);
+      close(fd);
+      return answer;
+    }
+    close(fd);
+    if (std::chrono::steady_clock::now() >= end) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+// A local or dynamic forward (-N: no session) reaches nothing through the
+// server: the server's own port, asked for through it, never answers.
+TEST(SshServer, LocalAndDynamicForwardsGetNothing) {
+  SKIP_WITHOUT_SSHD();
+  const int target = served().server->port();
+  struct Case {
+    const char* name;
+    const char* option;
+    std::string request;  // what a client of the forward sends first
+  };
+  const std::string socks4 = {4, 1, static_cast<char>(target >> 8), static_cast<char>(target & 0xFF), 127, 0, 0, 1, 0};
+  for (const Case& c : {Case{"-L", "-L", ""}, Case{"-D", "-D", socks4}}) {
+    SCOPED_TRACE(c.name);
+    const int local = freePort();
+    const std::string spec =
+        std::string(c.option) == "-L" ? std::to_string(local) + ":127.0.0.1:" + std::to_string(target)
+                                      : "127.0.0.1:" + std::to_string(local);
+    PtyOptions options;
+    options.command = served().server->ssh({"-N", c.option, spec, "stories"});
+    PtySession forward(served().dir.path(), options);
+    const std::optional<std::string> answer = answerAt(local, c.request);
+    ASSERT_TRUE(answer.has_value()) << "the forward never listened";
+    EXPECT_EQ(answer->find("SSH-2.0"), std::string::npos);
+    if (std::string(c.option) == "-D") {
+      EXPECT_TRUE(answer->size() < 2 || (*answer)[1] != 0x5A);
+    }
+  }
+}
+
+// The client killed, the server hangs up the viewer's terminal: no viewer
+// is left.
+TEST(SshServer, AKilledClientLeavesNoViewer) {
+  SKIP_WITHOUT_SSHD();
+  for (bool onPage : {false, true}) {
+    SCOPED_TRACE(onPage ? "on a page" : "at the intro");
+    std::unique_ptr<PtySession> s = connect();
+    ASSERT_TRUE(captionShown(*s));
+    if (onPage) {
+      s->send("x");
+      ASSERT_TRUE(s->waitForText(6, 30, "Enter Story to Run? "));
+      s->send("ssh\r");
+      ASSERT_TRUE(s->waitForText(1, 1, "PAGE S."));
+    }
+    ASSERT_FALSE(processesNaming(served().stories.string()).empty()) << "no viewer to look for";
+    s->signal(SIGKILL);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!processesNaming(served().stories.string()).empty() && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(processesNaming(served().stories.string()).empty());
+    s->waitExit();
+  }
+}
+
+}  // namespace
+}  // namespace gq::test

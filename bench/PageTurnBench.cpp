@@ -1,6 +1,7 @@
-// A page turn of the real program in a pseudo-terminal, beside `cat` of the
-// same page rendered as ANSI (the floor), and the processor time spent
-// waiting at a page.
+// A page turn of the real program in a pseudo-terminal, beside a program that
+// writes the same page rendered as ANSI in one write (the floor), and the
+// processor time spent waiting at a page, beside a program that writes only
+// the blink phases' bytes.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "PtyScreen.h"
 #include "RunLengthBound.h"
 #include "ProcessorTime.h"
+#include "platform/Cells.h"
 #include "e2e/PtySession.h"
 #include "e2e/Screens.h"
 #include "support/TempDir.h"
@@ -56,11 +58,13 @@ struct Story {
 
 // From the key written to the page's last byte read: "1" to the second page,
 // "%" back to the first. The bytes of each turn are learnt first, untimed, by
-// waiting for the page itself; the timed turns then wait for that many bytes,
-// as the floor waits for the bytes `cat` was given. Both read the terminal
-// the same way (PtyScreen), and the floor is measured again in the same run
-// for the ratio: after every block of turns, as many shows of the same pages.
-// The ratio is of the medians, which a busy machine disturbs least.
+// waiting for the page itself; the timed turns then wait for that many bytes.
+// The floor is a program that reads the key and writes the page as ANSI in
+// one write, in a pseudo-terminal read the same way (PtyScreen); it is
+// measured in the same run, a block of its turns after every block of the
+// viewer's. Beside the time, the processor time of each (the scheduler's
+// nanoseconds) per turn. The ratios are of the medians over the blocks,
+// which a busy machine disturbs least.
 constexpr int kBlock = 50;
 
 struct Times {
@@ -70,14 +74,6 @@ struct Times {
     firstByte.push_back(std::chrono::duration<double>(firstByteAt - start).count());
   }
 };
-
-void catShows(CatInPty& cat, const std::string (&frames)[2], int shows, Times& times) {
-  for (int show = 1; show <= shows; ++show) {
-    const Clock::time_point start = Clock::now();
-    cat.show(frames[show % 2]);
-    times.add(start, cat.screen.firstByteAt);
-  }
-}
 
 double mean(const std::vector<double>& values) {
   double sum = 0;
@@ -89,6 +85,17 @@ double median(std::vector<double> values) {
   if (values.empty()) return 0;
   std::nth_element(values.begin(), values.begin() + static_cast<long>(values.size() / 2), values.end());
   return values[values.size() / 2];
+}
+
+// A block of the floor's turns: their times, and its processor time per turn.
+void floorTurns(gq::bench::FloorWriterInPty& floor, int turns, Times& times, std::vector<double>& cpu) {
+  const double before = gq::bench::processorSeconds(floor.pid());
+  for (int turn = 1; turn <= turns; ++turn) {
+    const Clock::time_point start = Clock::now();
+    floor.turn(turn % 2 ? '1' : '%');
+    times.add(start, floor.screen.firstByteAt);
+  }
+  cpu.push_back((gq::bench::processorSeconds(floor.pid()) - before) / turns);
 }
 
 void BM_PageTurnOfTheViewer(benchmark::State& state) {
@@ -106,9 +113,11 @@ void BM_PageTurnOfTheViewer(benchmark::State& state) {
   PtyScreen screen;
   screen.feed(s.output());
   const std::string frames[2] = {gq::bench::ansiOf(story.pages[0]), gq::bench::ansiOf(story.pages[1])};
-  CatInPty cat;
-  Times turns, cats;
+  gq::bench::FloorWriterInPty floor(frames[0], frames[1]);
+  Times turns, floors;
+  std::vector<double> cpu, floorCpu;
   int turn = 0;
+  double blockStart = gq::bench::processorSeconds(s.pid());
   for (auto _ : state) {
     ++turn;
     const Clock::time_point start = Clock::now();
@@ -116,43 +125,92 @@ void BM_PageTurnOfTheViewer(benchmark::State& state) {
     screen.readFrom(s.masterFd(), bytesOfTurn[turn % 2]);
     state.SetIterationTime(secondsSince(start));
     turns.add(start, screen.firstByteAt);
-    if (turn % kBlock == 0) catShows(cat, frames, kBlock, cats);
+    if (turn % kBlock == 0) {
+      cpu.push_back((gq::bench::processorSeconds(s.pid()) - blockStart) / kBlock);
+      floorTurns(floor, kBlock, floors, floorCpu);
+      blockStart = gq::bench::processorSeconds(s.pid());
+    }
   }
-  catShows(cat, frames, turn % kBlock, cats);
+  if (turn % kBlock) floorTurns(floor, turn % kBlock, floors, floorCpu);
   if (!screen.shows(gq::bench::shownCells(story.pages[turn % 2].bytes))) state.SkipWithError("the page was not shown");
+  if (!floor.screen.shows(gq::bench::shownCells(story.pages[turn % 2].bytes)))
+    state.SkipWithError("the floor did not show the page");
   const double rle = static_cast<double>(frames[1].size());
   state.counters["bytes"] = static_cast<double>(bytesOfTurn[1]);
   state.counters["rle_bytes"] = rle;
   state.counters["bytes/rle"] = static_cast<double>(bytesOfTurn[1]) / rle;
   state.counters["median_us"] = median(turns.whole) * 1e6;
-  state.counters["cat_median_us"] = median(cats.whole) * 1e6;
-  state.counters["time/cat"] = median(turns.whole) / median(cats.whole);
-  state.counters["mean/cat_mean"] = mean(turns.whole) / mean(cats.whole);
+  state.counters["floor_median_us"] = median(floors.whole) * 1e6;
+  state.counters["time/floor"] = median(turns.whole) / median(floors.whole);
+  state.counters["mean/floor_mean"] = mean(turns.whole) / mean(floors.whole);
   state.counters["first_byte_us"] = median(turns.firstByte) * 1e6;
-  state.counters["cat_first_byte_us"] = median(cats.firstByte) * 1e6;
+  state.counters["floor_first_byte_us"] = median(floors.firstByte) * 1e6;
+  state.counters["cpu_us_per_turn"] = median(cpu) * 1e6;
+  state.counters["floor_cpu_us_per_turn"] = median(floorCpu) * 1e6;
+  state.counters["cpu/floor"] = median(floorCpu) > 0 ? median(cpu) / median(floorCpu) : 0;
   s.send("q");
 }
 
-
-// Processor time of the program while it waits at a page for five seconds.
+// Processor time of the program while it waits at a page: five seconds
+// without blinking; with blinking, per phase beside a program that writes
+// only each phase's bytes (the run-length encoding of the blinking cells, off
+// then on) every half period. Rounds of eight phases, each counted from the
+// end of one phase on the terminal to the end of the eighth after it, the
+// viewer's and the floor's by turns; the medians of the rounds.
 void BM_WaitingAtAPage(benchmark::State& state) {
-  Story story(state.range(0) ? 0x80 : 0);
+  const bool blinking = state.range(0) != 0;
+  Story story(blinking ? 0x80 : 0);
   gq::test::PtySession s(story.dir.path());
   if (!gq::test::captionShown(s)) std::abort();
   s.send("xbench\r");
   s.waitFor([&] { return s.text(20, 1, 1) != "" && s.output().size() > 20000; });
-  double used = 0;
-  for (auto _ : state) {
-    const double start = gq::bench::processorSeconds(s.pid());
-    s.waitFor([] { return false; }, std::chrono::seconds(5));
-    used = gq::bench::processorSeconds(s.pid()) - start;
+  if (!blinking) {
+    for (auto _ : state) {
+      const double start = gq::bench::processorSeconds(s.pid());
+      s.waitFor([] { return false; }, std::chrono::seconds(5));
+      state.counters["cpu_us_in_5s"] = (gq::bench::processorSeconds(s.pid()) - start) * 1e6;
+    }
+    s.send("q");
+    return;
   }
-  state.counters["cpu_ms_in_5s"] = used * 1000.0;
+  const gq::bench::Shown on = gq::bench::shownCells(story.pages[0].bytes, true),
+                         off = gq::bench::shownCells(story.pages[0].bytes, false);
+  const std::string toOff = gq::bench::runLengthAnsi(&on, off), toOn = gq::bench::runLengthAnsi(&off, on);
+  gq::bench::BlinkWriterInPty floor(toOff, toOn, gq::platform::kBlinkHalfPeriod);
+  constexpr int kPhases = 8;
+  constexpr auto kQuiet = std::chrono::milliseconds(40);
+  auto awaitViewerPhase = [&] {
+    const std::size_t before = s.output().size();
+    if (!s.waitFor([&] { return s.output().size() > before; }, std::chrono::seconds(2))) std::abort();
+    s.settle(kQuiet);
+  };
+  std::vector<double> used, floorUsed;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    for (int round = 0; round < 5; ++round) {
+      awaitViewerPhase();
+      double start = gq::bench::processorSeconds(s.pid());
+      const std::size_t before = s.output().size();
+      for (int phase = 0; phase < kPhases; ++phase) awaitViewerPhase();
+      used.push_back((gq::bench::processorSeconds(s.pid()) - start) / kPhases);
+      bytes += s.output().size() - before;
+      floor.awaitPhase(kQuiet);
+      start = gq::bench::processorSeconds(floor.pid());
+      for (int phase = 0; phase < kPhases; ++phase) floor.awaitPhase(kQuiet);
+      floorUsed.push_back((gq::bench::processorSeconds(floor.pid()) - start) / kPhases);
+    }
+  }
+  state.counters["cpu_us_per_phase"] = median(used) * 1e6;
+  state.counters["floor_cpu_us_per_phase"] = median(floorUsed) * 1e6;
+  state.counters["cpu/floor"] = median(floorUsed) > 0 ? median(used) / median(floorUsed) : 0;
+  state.counters["bytes_per_phase"] = static_cast<double>(bytes) / (kPhases * static_cast<double>(used.size()));
+  state.counters["floor_bytes_per_phase"] = static_cast<double>(toOff.size() + toOn.size()) / 2;
   s.send("q");
 }
 
 BENCHMARK(BM_CatOfThePageAsAnsi)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_PageTurnOfTheViewer)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseManualTime();
-BENCHMARK(BM_WaitingAtAPage)->Arg(0)->Arg(1)->ArgName("blink")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WaitingAtAPage)->Arg(0)->Arg(1)->ArgName("blink")->Iterations(1)->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -69,13 +69,13 @@ class Rig {
       seen = received_;
     }
   }
-  void present(const ScreenData& screen) {
-    terminal->present(gq::platform::VisibleCells(screen.bytes.data(), gq::platform::kVisibleBytes), {});
+  void present(const ScreenData& screen, const gq::platform::CursorState& cursor = {}) {
+    terminal->present(gq::platform::VisibleCells(screen.bytes.data(), gq::platform::kVisibleBytes), cursor);
   }
   // What presenting the screen sends.
-  std::size_t bytesOf(const ScreenData& screen) {
+  std::size_t bytesOf(const ScreenData& screen, const gq::platform::CursorState& cursor = {}) {
     const std::size_t before = settle();
-    present(screen);
+    present(screen, cursor);
     return settle() - before;
   }
   // What one blink phase sends: the backend blinks while it waits for a key,
@@ -163,6 +163,37 @@ void BM_PresentOneLineChange(benchmark::State& state) {
   measureChange(state, a, b);
 }
 
+// One cell at the prompt, the cursor shown after the answer: a letter typed
+// (the bound: the letter, the cursor is then where it is wanted) and a
+// letter taken back by Backspace (the bound: a step left, the blank, a step
+// left again, each step one byte: "\b \b").
+void BM_PresentOneCellChange(benchmark::State& state) {
+  const bool typed = state.range(0) == 0;
+  state.SetLabel(typed ? "a letter typed" : "Backspace");
+  ScreenData a = gq::bench::drawnScene(1);
+  a.text(6, 1, std::string(80, ' '), 0x07);
+  a.text(6, 30, typed ? "Enter Story to Run? LANTER" : "Enter Story to Run? LANTERN", 0x07);
+  ScreenData b = a;
+  b.text(6, 56, typed ? "N" : " ", 0x07);
+  const gq::platform::CursorState before{true, 6, typed ? 56 : 57, gq::platform::CursorShape::Normal};
+  const gq::platform::CursorState after{true, 6, typed ? 57 : 56, gq::platform::CursorShape::Normal};
+  Rig rig;
+  // Once over first: the pen is then the prompt's, as it is while it is edited.
+  rig.present(a, before);
+  rig.present(b, after);
+  rig.present(a, before);
+  const std::size_t bytes = rig.bytesOf(b, after);
+  const std::size_t bound = typed ? 1 : 3;
+  const bool shown = rig.shows(shownCells(b.bytes));
+  for (auto _ : state) {
+    state.PauseTiming();
+    rig.present(a, before);
+    state.ResumeTiming();
+    rig.present(b, after);
+  }
+  report(state, bytes, bound, shown);
+}
+
 void BM_PresentUnchanged(benchmark::State& state) {
   const ScreenData a = gq::bench::drawnScene(1);
   measureChange(state, a, a);
@@ -217,6 +248,7 @@ BENCHMARK(BM_PresentBusyArt)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentBusyArtDirectColour)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentDrawnScene)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentOneLineChange)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentOneCellChange)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentUnchanged)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BlinkPhase)->Iterations(3)->Unit(benchmark::kMillisecond);
 

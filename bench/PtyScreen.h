@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -133,6 +134,95 @@ class CatInPty {
  private:
   pid_t child_ = -1;
   int master_ = -1, feed_ = -1;
+};
+
+// The floor of a page turn: a program in a pseudo-terminal (raw, as a
+// program that draws sets it) that reads a key and writes the page it leads
+// to in one write: `pages[1]` for "1", `pages[0]` for any other key.
+class FloorWriterInPty {
+ public:
+  FloorWriterInPty(const std::string& first, const std::string& second) {
+    winsize size = screenSize();
+    child_ = forkpty(&master_, nullptr, nullptr, &size);
+    if (child_ == 0) {
+      termios modes{};
+      tcgetattr(0, &modes);
+      cfmakeraw(&modes);
+      tcsetattr(0, TCSANOW, &modes);
+      for (char key = 0; ::read(0, &key, 1) == 1;) {
+        const std::string& page = key == '1' ? second : first;
+        if (::write(1, page.data(), page.size()) != static_cast<ssize_t>(page.size())) _exit(1);
+      }
+      _exit(0);
+    }
+    bytes_[0] = first.size();
+    bytes_[1] = second.size();
+  }
+  ~FloorWriterInPty() {
+    endChild(child_);
+    close(master_);
+  }
+  FloorWriterInPty(const FloorWriterInPty&) = delete;
+  FloorWriterInPty& operator=(const FloorWriterInPty&) = delete;
+  // Sends the key, and reads until the whole page has come.
+  void turn(char key) {
+    if (::write(master_, &key, 1) != 1) std::abort();
+    screen.readFrom(master_, bytes_[key == '1' ? 1 : 0]);
+  }
+  pid_t pid() const { return child_; }
+  PtyScreen screen;
+
+ private:
+  pid_t child_ = -1;
+  int master_ = -1;
+  std::size_t bytes_[2] = {0, 0};
+};
+
+// The floor of a blink: a program in a pseudo-terminal that writes each
+// phase's bytes in one write, the off phase and the on phase by turns, every
+// `period`; the terminal is read all the while and thrown away.
+class BlinkWriterInPty {
+ public:
+  BlinkWriterInPty(const std::string& off, const std::string& on, std::chrono::milliseconds period) {
+    winsize size = screenSize();
+    child_ = forkpty(&master_, nullptr, nullptr, &size);
+    if (child_ == 0) {
+      termios modes{};
+      tcgetattr(1, &modes);
+      cfmakeraw(&modes);
+      tcsetattr(1, TCSANOW, &modes);
+      const timespec wait{0, static_cast<long>(std::chrono::nanoseconds(period).count())};
+      for (int phase = 0;; ++phase) {
+        nanosleep(&wait, nullptr);
+        const std::string& bytes = phase % 2 ? on : off;
+        if (::write(1, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) _exit(1);
+      }
+    }
+  }
+  ~BlinkWriterInPty() {
+    endChild(child_);
+    close(master_);
+  }
+  BlinkWriterInPty(const BlinkWriterInPty&) = delete;
+  BlinkWriterInPty& operator=(const BlinkWriterInPty&) = delete;
+  // Reads and drops what comes until the next phase has come whole (nothing
+  // more for `quiet`).
+  void awaitPhase(std::chrono::milliseconds quiet) {
+    char buffer[65536];
+    bool begun = false;
+    for (;;) {
+      pollfd p{master_, POLLIN, 0};
+      const int ready = poll(&p, 1, begun ? static_cast<int>(quiet.count()) : 2000);
+      if (ready <= 0 && begun) return;
+      if (ready <= 0) std::abort();
+      begun = ::read(master_, buffer, sizeof buffer) > 0 || begun;
+    }
+  }
+  pid_t pid() const { return child_; }
+
+ private:
+  pid_t child_ = -1;
+  int master_ = -1;
 };
 
 // The viewer started in a folder in a pseudo-terminal, as the end-to-end tests

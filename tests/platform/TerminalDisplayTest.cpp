@@ -113,14 +113,14 @@ TEST(TerminalDisplay, ANoticeInATerminalTooSmallThenThePictureWhenItGrows) {
   PipedDisplay d;
   d.display->cleared(20, 60);
   EXPECT_EQ(d.sent(),
-            std::string(kReset) + "\033[1HGlimmerquill needs a terminal of 80x25; this one is 60x20.\033[?25l");
+            std::string(kReset) + "\033[HGlimmerquill needs a terminal of 80x25; this one is 60x20.\033[?25l");
   ScreenData screen(' ', 0x07);
   screen.text(1, 1, "TOP", 0x07);
   d.present(screen, {true, 1, 1, CursorShape::Normal});
   EXPECT_EQ(d.sent(), "") << "nothing is drawn and the cursor stays hidden";
   EXPECT_FALSE(d.display->blinking());
   d.display->cleared(20, 30);
-  EXPECT_EQ(d.sent(), std::string(kReset) + "\033[1HGlimmerquill needs a terminal ") << "cut to the width";
+  EXPECT_EQ(d.sent(), std::string(kReset) + "\033[HGlimmerquill needs a terminal ") << "cut to the width";
   d.display->cleared(30, 100);
   const std::string picture = d.sent();
   const std::string top = std::string("\033[3;11H") + kReset + "\033[38;5;248;48;5;16mTOP";

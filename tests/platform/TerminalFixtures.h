@@ -17,6 +17,14 @@ inline platform::Capabilities xtermCapabilities() {
   caps.rowAddress = "\033[%i%p1%dd";
   caps.cursorRight = "\033[C";
   caps.parmRight = "\033[%p1%dC";
+  caps.cursorLeft = "\b";
+  caps.parmLeft = "\033[%p1%dD";
+  caps.cursorDown = "\n";
+  caps.parmDown = "\033[%p1%dB";
+  caps.cursorUp = "\033[A";
+  caps.parmUp = "\033[%p1%dA";
+  caps.carriageReturn = "\r";
+  caps.cursorHome = "\033[H";
   caps.eraseChars = "\033[%p1%dX";
   caps.clearToLineEnd = "\033[K";
   caps.hideCursor = "\033[?25l";

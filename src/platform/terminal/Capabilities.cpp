@@ -30,6 +30,14 @@ Capabilities readTerminfo() {
   caps.rowAddress = stringCapability("vpa");
   caps.cursorRight = withoutPadding(stringCapability("cuf1"));
   caps.parmRight = stringCapability("cuf");
+  caps.cursorLeft = withoutPadding(stringCapability("cub1"));
+  caps.parmLeft = stringCapability("cub");
+  caps.cursorDown = withoutPadding(stringCapability("cud1"));
+  caps.parmDown = stringCapability("cud");
+  caps.cursorUp = withoutPadding(stringCapability("cuu1"));
+  caps.parmUp = stringCapability("cuu");
+  caps.carriageReturn = withoutPadding(stringCapability("cr"));
+  caps.cursorHome = withoutPadding(stringCapability("home"));
   caps.eraseChars = stringCapability("ech");
   caps.clearToLineEnd = withoutPadding(stringCapability("el"));
   caps.hideCursor = withoutPadding(stringCapability("civis"));

@@ -12,6 +12,14 @@ struct Capabilities {
   std::string rowAddress;       // vpa: row
   std::string cursorRight;      // cuf1
   std::string parmRight;        // cuf: how far
+  std::string cursorLeft;       // cub1
+  std::string parmLeft;         // cub: how far
+  std::string cursorDown;       // cud1
+  std::string parmDown;         // cud: how far
+  std::string cursorUp;         // cuu1
+  std::string parmUp;           // cuu: how far
+  std::string carriageReturn;   // cr
+  std::string cursorHome;       // home
   std::string eraseChars;       // ech: how many
   std::string clearToLineEnd;   // el
   std::string hideCursor;       // civis

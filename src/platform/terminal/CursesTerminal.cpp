@@ -398,6 +398,7 @@ bool CursesTerminal::readInput(int timeoutMs) {
   wtimeout(stdscr, timeoutMs);
   wint_t ch = 0;
   const int r = wget_wch(stdscr, &ch);
+  drained_ = r == ERR;
   if (r == ERR) return false;
   if (r == KEY_CODE_YES) decodeKeyCode(static_cast<int>(ch));
   else decodeChar(ch);
@@ -433,10 +434,17 @@ std::optional<std::chrono::steady_clock::duration> CursesTerminal::untilBlink() 
 
 void CursesTerminal::waitForKey(std::optional<int> orReadable) {
   awaitAnswer(true);
+  // For the whole wait a signal is held, and only the poll lets it in: one
+  // that comes while the wait looks at the state is seen at the next round.
+  const HeldSignals held;
   bool hungUp = false;
   for (;;) {
     bool read = false;
-    while (readInput(0)) read = true;  // all the terminal sent, ncurses's own buffer too
+    // What the terminal sent, ncurses's own buffer too, up to a key (the
+    // rest is read as keys are taken); nothing to read when the last read
+    // found nothing, since then only the poll can see more.
+    if (!drained_)
+      while (keys_.empty() && readInput(0)) read = true;
     if (hungUp && !read) {
       ended_ = true;
       noteHangUp();
@@ -444,9 +452,6 @@ void CursesTerminal::waitForKey(std::optional<int> orReadable) {
     const auto now = std::chrono::steady_clock::now();
     if (read) lastInput_ = now;
     if (idleLimit_ && keys_.empty() && now >= lastInput_ + *idleLimit_) ended_ = true;
-    // From here to the poll a signal waits, and the poll lets it in; one
-    // still held when the poll ends comes in at the end of the round.
-    const HeldSignals held;
     if (!keys_.empty() || ended_ || endRequested()) return;
     pollfd watched[2] = {{inputFd_, POLLIN, 0}, {orReadable.value_or(-1), POLLIN, 0}};
     timespec timeout{};
@@ -466,7 +471,9 @@ void CursesTerminal::waitForKey(std::optional<int> orReadable) {
       ended_ = true;  // a wait that can never succeed ends the run as the end of input does
       return;
     }
+    if (ready < 0) drained_ = false;  // a signal: a resize is read as a key
     if (ready <= 0) continue;
+    if (watched[0].revents != 0) drained_ = false;
     if (watched[1].revents != 0) return;
     hungUp = (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
   }

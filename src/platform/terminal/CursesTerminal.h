@@ -70,6 +70,7 @@ class CursesTerminal : public Terminal {
   std::FILE* output_;
   int inputFd_;
   bool ended_ = false;  // the terminal has gone: its input ended
+  bool drained_ = false;  // the last read found nothing: more can come only through the terminal
   bool linuxConsole_ = false;
   bool restored_ = false;
   std::unique_ptr<TerminalDisplay> display_;

@@ -2,9 +2,10 @@
 
 namespace gq::platform {
 
-void findChanges(const Frame& shown, const Frame& wanted, std::vector<Span>& out) {
+void findChanges(const Frame& shown, const Frame& wanted, Rows rows, std::vector<Span>& out) {
   out.clear();
   for (int row = 0; row < kRows; ++row) {
+    if (!(rows & rowBit(row))) continue;
     const std::size_t base = static_cast<std::size_t>(row * kColumns);
     for (int column = 0; column < kColumns; ++column) {
       if (shown[base + column] == wanted[base + column]) continue;

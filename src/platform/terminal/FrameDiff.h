@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "platform/terminal/Frame.h"
@@ -13,8 +14,14 @@ struct Span {
   bool operator==(const Span&) const = default;
 };
 
-// The maximal runs of cells that differ between two frames, row by row and
-// left to right.
-void findChanges(const Frame& shown, const Frame& wanted, std::vector<Span>& out);
+// A set of the frame's rows, a bit each (row 0: the lowest).
+using Rows = std::uint32_t;
+inline constexpr Rows kAllRows = (Rows{1} << kRows) - 1;
+static_assert(kRows <= 32);
+inline constexpr Rows rowBit(int row) { return Rows{1} << row; }
+
+// The maximal runs of cells that differ between two frames in the rows given
+// (the others are taken as equal), row by row and left to right.
+void findChanges(const Frame& shown, const Frame& wanted, Rows rows, std::vector<Span>& out);
 
 }  // namespace gq::platform

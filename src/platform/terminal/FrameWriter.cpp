@@ -17,6 +17,7 @@ FrameWriter::FrameWriter(const Capabilities& caps, const ColourScheme& scheme, c
       scheme_(scheme),
       glyphs_(glyphs),
       moves_(caps),
+      eraseChars_(caps.eraseChars),
       buffer_(new char[kFirstCapacity]),
       at_(buffer_.get()),
       end_(buffer_.get() + kFirstCapacity) {
@@ -54,8 +55,8 @@ void FrameWriter::put(std::string_view bytes) {
   at_ += bytes.size();
 }
 
-void FrameWriter::draw(const Frame& wanted) {
-  findChanges(shown_, wanted, spans_);
+void FrameWriter::draw(const Frame& wanted, Rows rows) {
+  findChanges(shown_, wanted, rows, spans_);
   int erasedRow = -1, erasedTo = -1;  // the last erase reached this far
   for (std::size_t s = 0; s < spans_.size(); ++s) {
     const Span span = spans_[s];
@@ -76,6 +77,19 @@ void FrameWriter::draw(const Frame& wanted) {
       column = putRun(wanted, span.row, column, span.last);
     }
   }
+}
+
+void FrameWriter::assume(const Frame& frame, Rows rows, const State& after) {
+  for (int row = 0; row < kRows; ++row) {
+    if (!(rows & rowBit(row))) continue;
+    const std::size_t first = cellIndex(row, 0);
+    std::copy(frame.begin() + static_cast<long>(first), frame.begin() + static_cast<long>(first + kColumns),
+              shown_.begin() + static_cast<long>(first));
+  }
+  pen_ = after.pen;
+  penKnown_ = after.penKnown;
+  cursor_ = after.cursor;
+  wrapsTo_ = after.wrapsTo;
 }
 
 void FrameWriter::placeCursor(int row, int column) { travel(row, column, nullptr); }
@@ -237,7 +251,7 @@ int FrameWriter::erasable(const Frame& wanted, std::size_t spanIndex, int column
     cost = eraseChars(count).size();
     // The cursor stays where erasing began: one more move when the row goes on.
     if (changesAfter(spanIndex, column + count - 1))
-      cost += moves_.between(onTerminal(span.row, column), onTerminal(span.row, column + count)).size();
+      cost += moves_.cost(onTerminal(span.row, column), onTerminal(span.row, column + count));
   } else {
     return 0;
   }
@@ -251,11 +265,7 @@ bool FrameWriter::changesAfter(std::size_t spanIndex, int column) const {
   return false;
 }
 
-std::string_view FrameWriter::eraseChars(int count) {
-  auto it = eraseChars_.find(count);
-  if (it == eraseChars_.end()) it = eraseChars_.emplace(count, formatCapability(caps_.eraseChars, count)).first;
-  return it->second;
-}
+std::string_view FrameWriter::eraseChars(int count) { return eraseChars_.of(count); }
 
 void FrameWriter::erase(int row, int column, int count, const FrameCell& cell) {
   travel(row, column, &cell.pen);

@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/terminal/Capabilities.h"
@@ -11,6 +10,7 @@
 #include "platform/terminal/CursorMoves.h"
 #include "platform/terminal/Frame.h"
 #include "platform/terminal/FrameDiff.h"
+#include "platform/terminal/FormattedCapability.h"
 #include "platform/terminal/GlyphCodes.h"
 
 namespace gq::platform {
@@ -28,8 +28,9 @@ class FrameWriter {
   // The terminal (rows x columns) was just cleared to blanks in its own
   // colours; the picture's top left cell is at origin.
   void cleared(Position origin, int rows, int columns);
-  // Adds what turns the shown frame into `wanted`.
-  void draw(const Frame& wanted);
+  // Adds what turns the shown frame into `wanted`, looking only at the rows
+  // given: the others are as shown.
+  void draw(const Frame& wanted, Rows rows = kAllRows);
   // Adds the move of the cursor to a cell of the picture (0-based).
   void placeCursor(int row, int column);
   // Adds plain text in the terminal's own colours at a place on the terminal
@@ -39,6 +40,20 @@ class FrameWriter {
   void resetPen();
   // Adds a sequence that changes neither the cells, the pen nor the cursor's place.
   void add(std::string_view sequence);
+
+  // What the writer knows of the terminal besides the cells: the pen and the
+  // cursor's place.
+  struct State {
+    Pen pen;
+    bool penKnown = false;
+    std::optional<Position> cursor;
+    std::optional<Position> wrapsTo;
+    bool operator==(const State&) const = default;
+  };
+  State state() const { return {pen_, penKnown_, cursor_, wrapsTo_}; }
+  // Bytes sent past the writer (the same as it once gave) left the given
+  // rows as in `frame` and the terminal in `after`.
+  void assume(const Frame& frame, Rows rows, const State& after);
 
   // What has been added since the output was last taken.
   std::string_view output() const { return {buffer_.get(), static_cast<std::size_t>(at_ - buffer_.get())}; }
@@ -83,7 +98,7 @@ class FrameWriter {
   Position origin_;
   int rows_ = kRows, columns_ = kColumns;
   std::vector<Span> spans_;
-  std::unordered_map<int, std::string> eraseChars_;
+  FormattedCapability eraseChars_;
   std::unique_ptr<char[]> buffer_;  // not cleared: only what at_ has passed is read
   char* at_;
   char* end_;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "platform/Signals.h"
 
@@ -48,12 +49,15 @@ void TerminalDisplay::cleared(int rows, int columns) {
   writer_.cleared(origin, rows, columns);
   noticeShown_ = false;
   sentShape_.reset();
+  dirty_ = kAllRows;
+  forgetBlinkPhases();
   show();
 }
 
 void TerminalDisplay::resumed() {
   cursorShown_.reset();
   sentShape_.reset();
+  forgetBlinkPhases();
 }
 
 std::string TerminalDisplay::shellCursor() const {
@@ -61,17 +65,71 @@ std::string TerminalDisplay::shellCursor() const {
 }
 
 void TerminalDisplay::present(VisibleCells cells, const CursorState& cursor) {
-  std::copy(cells.begin(), cells.end(), cells_.begin());
+  // Only the rows whose cells changed are rendered and compared with what is shown.
+  constexpr std::size_t kRowBytes = 2 * kColumns;
+  bool changed = !presented_ || !(cursor_ == cursor);
+  for (int row = 0; row < kRows; ++row) {
+    const std::size_t at = static_cast<std::size_t>(row) * kRowBytes;
+    if (presented_ && std::memcmp(cells_.data() + at, cells.data() + at, kRowBytes) == 0) continue;
+    std::memcpy(cells_.data() + at, cells.data() + at, kRowBytes);
+    renderRow(row);
+    changed = true;
+  }
+  if (changed) forgetBlinkPhases();
   cursor_ = cursor;
   presented_ = true;
-  blinkingCells_ = false;
-  for (std::size_t i = 1; i < cells_.size(); i += 2) blinkingCells_ |= (cells_[i] & 0x80) != 0;
   show();
+}
+
+void TerminalDisplay::renderRow(int row) {
+  const std::uint8_t blank = glyphs_.canonical(' ');
+  const std::size_t first = static_cast<std::size_t>(row * kColumns);
+  std::uint8_t blinking = 0;
+  for (int column = 0; column < kColumns; ++column) {
+    const std::uint8_t code = cells_[2 * (first + column)], attr = cells_[2 * (first + column) + 1];
+    FrameCell& cell = frame_[first + column];
+    cell.glyph = (attr & 0x80) && !blinkOn_ ? blank : glyphs_.canonical(code);
+    cell.pen = pens_[attr];
+    if (attr & 0x80) blinkingColumns_[row][blinking++] = static_cast<std::uint8_t>(column);
+  }
+  blinkingCount_ += blinking - blinkingInRow_[row];
+  blinkingInRow_[row] = blinking;
+  blinkingRows_ = blinking ? blinkingRows_ | rowBit(row) : blinkingRows_ & ~rowBit(row);
+  dirty_ |= rowBit(row);
 }
 
 void TerminalDisplay::blink() {
   blinkOn_ = !blinkOn_;
-  show();
+  // Only the blinking cells are visited.
+  const std::uint8_t blank = glyphs_.canonical(' ');
+  for (int row = 0; row < kRows; ++row) {
+    if (!(blinkingRows_ & rowBit(row))) continue;
+    const std::size_t first = static_cast<std::size_t>(row * kColumns);
+    for (int i = 0; i < blinkingInRow_[row]; ++i) {
+      const std::size_t cell = first + blinkingColumns_[row][i];
+      frame_[cell].glyph = blinkOn_ ? glyphs_.canonical(cells_[2 * cell]) : blank;
+    }
+    dirty_ |= rowBit(row);
+  }
+  BlinkPhase& phase = phases_[blinkOn_ ? 1 : 0];
+  const FrameWriter::State before = writer_.state();
+  if (phase.known && phase.before == before && writer_.output().empty()) {
+    writeAll(fd_, phase.bytes);
+    writer_.assume(frame_, dirty_, phase.after);
+    dirty_ = 0;
+    return;
+  }
+  const std::optional<bool> shown = cursorShown_;
+  const std::optional<CursorShape> shape = sentShape_;
+  compose();
+  // Only a phase that leaves the cursor's look as it was is sent again as it is.
+  phase.known = fits_ && presented_ && cursorShown_ == shown && sentShape_ == shape;
+  if (phase.known) {
+    phase.bytes.assign(writer_.output());
+    phase.before = before;
+    phase.after = writer_.state();
+  }
+  send();
 }
 
 void TerminalDisplay::release() {
@@ -87,16 +145,12 @@ void TerminalDisplay::leave() {
   send();
 }
 
-void TerminalDisplay::render(Frame& frame) const {
-  const std::uint8_t blank = glyphs_.canonical(' ');
-  for (std::size_t i = 0; i < frame.size(); ++i) {
-    const std::uint8_t code = cells_[2 * i], attr = cells_[2 * i + 1];
-    frame[i].glyph = (attr & 0x80) && !blinkOn_ ? blank : glyphs_.canonical(code);
-    frame[i].pen = pens_[attr];
-  }
+void TerminalDisplay::show() {
+  compose();
+  send();
 }
 
-void TerminalDisplay::show() {
+void TerminalDisplay::compose() {
   if (!fits_) {
     if (!noticeShown_) {
       std::string notice = "Glimmerquill needs a terminal of 80x25; this one is " + std::to_string(columns_) + "x" +
@@ -106,11 +160,10 @@ void TerminalDisplay::show() {
       noticeShown_ = true;
     }
   } else if (presented_) {
-    render(frame_);
-    writer_.draw(frame_);
+    writer_.draw(frame_, dirty_);
+    dirty_ = 0;
   }
   showCursor();
-  send();
 }
 
 void TerminalDisplay::showCursor() {

@@ -27,7 +27,7 @@ class TerminalDisplay {
   std::string shellCursor() const;
   void present(VisibleCells cells, const CursorState& cursor);
   // Whether some shown cell blinks.
-  bool blinking() const { return fits_ && blinkingCells_; }
+  bool blinking() const { return fits_ && blinkingCount_ > 0; }
   // The other half of the blink period: only the blinking cells change.
   void blink();
   // The terminal's own colours again, before another writer uses it.
@@ -37,7 +37,18 @@ class TerminalDisplay {
 
  private:
   void show();
-  void render(Frame& frame) const;
+  // What show() adds, not yet sent.
+  void compose();
+  // A blink phase's bytes as last sent, and the writer's state before and
+  // after them: the same phase from the same state sends them again.
+  struct BlinkPhase {
+    bool known = false;
+    std::string bytes;
+    FrameWriter::State before, after;
+  };
+  void forgetBlinkPhases() { phases_[0].known = phases_[1].known = false; }
+  // The frame's row from the cells, its list of blinking cells too.
+  void renderRow(int row);
   void showCursor();
   void send();
 
@@ -50,8 +61,14 @@ class TerminalDisplay {
   std::array<Pen, 256> pens_;
   std::array<std::uint8_t, kVisibleBytes> cells_{};
   bool presented_ = false;
-  bool blinkingCells_ = false;
   bool blinkOn_ = true;
+  // The columns of each row's blinking cells, in order.
+  std::array<std::array<std::uint8_t, kColumns>, kRows> blinkingColumns_{};
+  std::array<std::uint8_t, kRows> blinkingInRow_{};
+  int blinkingCount_ = 0;
+  Rows blinkingRows_ = 0;
+  Rows dirty_ = kAllRows;  // the rows of the frame that may differ from what is shown
+  std::array<BlinkPhase, 2> phases_;  // by the phase it shows: off, on
   CursorState cursor_;
   int rows_ = kRows, columns_ = kColumns;
   bool fits_ = true;

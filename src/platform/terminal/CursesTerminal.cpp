@@ -95,8 +95,9 @@ std::vector<Sequence> keypadSequences() {
 
 // What a crash writes: leave the alternate screen, plain colours, cursor shown
 // in the terminal's own shape, keypad back to normal.
-constexpr std::string_view kCrashReset = "\033[?1049l\033[m\033[?25h\033[0 q\033[?1l\033>";
-constexpr std::string_view kLinuxCrashReset = "\033[m\033[?25h\033[?0c\033[?1l\033>";
+// The cursor's shape and colour follow, as the display keeps them (platform/Signals).
+constexpr std::string_view kCrashReset = "\033[?1049l\033[m\033[?25h\033[?1l\033>";
+constexpr std::string_view kLinuxCrashReset = "\033[m\033[?25h\033[?1l\033>";
 
 // The terminal driver passes what is written as it is (no CR added before a
 // line feed): the display sends no line feeds, and the driver need not look
@@ -138,7 +139,7 @@ CursesTerminal::CursesTerminal(std::FILE* output, std::FILE* input) : output_(ou
   startUpStep("screen");
   // A terminal without cursor addressing would garble every picture.
   if (!validCapability(tigetstr(const_cast<char*>("cup")))) throw std::runtime_error("no cursor addressing");
-  const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  localeUtf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   const char* term = std::getenv("TERM");
   linuxConsole_ = term && std::strncmp(term, "linux", 5) == 0;
   raw();
@@ -160,7 +161,9 @@ CursesTerminal::CursesTerminal(std::FILE* output, std::FILE* input) : output_(ou
   refresh();
   std::fflush(output_);
   startUpStep("cleared");
-  display_ = std::make_unique<TerminalDisplay>(fileno(output_), readTerminfo(), colourMode(), utf8, linuxConsole_);
+  caps_ = readTerminfo();
+  display_ = std::make_unique<TerminalDisplay>(fileno(output_), caps_, colourMode(), localeUtf8_, linuxConsole_);
+  display_->setCursorLook(cursorLook(std::nullopt));
   nextBlink_ = std::chrono::steady_clock::now() + kBlinkHalfPeriod;
   display_->cleared(LINES, COLS);
   startUpStep("display");
@@ -201,7 +204,12 @@ void CursesTerminal::askTerminal(bool askVersion) {
   facts.identify = validCapability(identify) ? identify : nullptr;
   facts.setting = setting ? setting : "";
   if (!worthAsking(facts)) return;
-  question_ = std::make_unique<TerminalQuery>(askVersion);
+  // The UTF-8 probe's character goes where the picture is not drawn yet.
+  const std::string probeRow = LINES >= TerminalQuery::kProbeRow && COLS >= 3
+                                   ? formatCapability(caps_.cursorAddress, TerminalQuery::kProbeRow - 1, 0)
+                                   : std::string();
+  question_ = std::make_unique<TerminalQuery>(
+      askVersion, probeRow, caps_.resetAttributes.empty() ? std::string_view("\033[m") : caps_.resetAttributes);
   std::fputs(question_->request().c_str(), output_);
   std::fflush(output_);
   query_ = question_.get();
@@ -218,7 +226,31 @@ void CursesTerminal::awaitAnswer(bool wait) {
   if (!wait && !question_->answered() && std::chrono::steady_clock::now() < answerDeadline_) return;
   query_ = nullptr;
   keyboard_.switchOn(output_, question_->keyboardModes());
+  adoptAnswer(*question_);
   question_.reset();
+}
+
+// Colours only ever gained from the answer, and none where the user chose.
+void CursesTerminal::adoptAnswer(const TerminalQuery& answer) {
+  ColourMode mode = display_->colourMode();
+  if (const std::optional<ColourMode> shown = answer.colours(); shown && !colourChosen() && *shown > mode)
+    mode = *shown;
+  terminalUtf8_ = answer.decodesUtf8();
+  display_->redrawAs(mode, terminalUtf8_.value_or(localeUtf8_));
+  display_->setCursorLook(cursorLook(answer.cursorStyle()));
+}
+
+CursorLook CursesTerminal::cursorLook(std::optional<int> reportedStyle) const {
+  if (linuxConsole_) return CursorLook(true);
+  const char* term = std::getenv("TERM");
+  const bool colour = display_->colourMode() != ColourMode::Mono &&
+                      takesCursorColour(term ? term : "", caps_.setsCursorColour);
+  return CursorLook(reportedStyle, caps_.resetCursorStyle, colour);
+}
+
+bool CursesTerminal::colourChosen() const {
+  const char* chosen = std::getenv("GLIMMERQUILL_COLORS");
+  return chosen && *chosen && knownColourChoice(chosen);
 }
 
 // GLIMMERQUILL_COLORS=direct|truecolor|24bit|256|16|8 overrides what a terminal says of itself.

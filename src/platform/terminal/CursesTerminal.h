@@ -40,9 +40,16 @@ class CursesTerminal : public Terminal {
   void restore() override;
   // No key for this long ends the input, as a terminal that has gone.
   void setIdleLimit(std::chrono::seconds limit);
+  // Whether the pictures were drawn with ASCII look-alikes, and whether the
+  // terminal said it decodes UTF-8 (none: it did not say).
+  bool drewLookAlikes() const { return !display_->utf8(); }
+  std::optional<bool> terminalDecodesUtf8() const { return terminalUtf8_; }
 
  private:
   ColourMode colourMode() const;
+  bool colourChosen() const;
+  CursorLook cursorLook(std::optional<int> reportedStyle) const;
+  void adoptAnswer(const TerminalQuery& answer);
   void undoSetUp(const std::optional<termios>& shellModes) noexcept;
   void setUpKeys();
   // Shows the next blink phase when it is due; the time to the one after,
@@ -71,6 +78,9 @@ class CursesTerminal : public Terminal {
   int inputFd_;
   bool ended_ = false;  // the terminal has gone: its input ended
   bool linuxConsole_ = false;
+  bool localeUtf8_ = false;
+  std::optional<bool> terminalUtf8_;
+  Capabilities caps_;
   bool restored_ = false;
   std::unique_ptr<TerminalDisplay> display_;
   std::chrono::steady_clock::time_point nextBlink_;

@@ -11,7 +11,7 @@ namespace gq::test {
 namespace {
 
 // libvterm's cursor shapes: block for insert mode, underline for overwrite.
-constexpr int kBlock = 1, kUnderline = 2;
+constexpr int kBlock = 1, kUnderline = 2, kBar = 3;
 
 struct Folder {
   Folder() {
@@ -55,7 +55,37 @@ TEST(PromptTyping, EditingWithInsertModeAndItsCursor) {
   EXPECT_TRUE(s.waitFor([&] { return s.cursorShape() == kUnderline && s.cursorColumn() == 50; }));
   EXPECT_EQ(eraseAndQuit(s), 0);
   EXPECT_FALSE(s.altScreen());
-  EXPECT_TRUE(s.output().find("\033[0 q") != std::string::npos);  // the cursor shape given back
+  EXPECT_TRUE(s.output().find("\033[2 q") != std::string::npos);  // the cursor shape given back: terminfo's Se
+}
+
+std::string hexOf(const VTermColor& c) {
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "%02x%02x%02x", c.rgb.red, c.rgb.green, c.rgb.blue);
+  return VTERM_COLOR_IS_RGB(&c) ? hex : "not RGB";
+}
+
+// The cursor takes the colour of the glyph under it, sent when it changes
+// and reset at the end; the shape the terminal had at start (a bar, which it
+// reports when asked) is what the shell gets back.
+TEST(PromptTyping, TheCursorsColourAndTheShapeTheTerminalHad) {
+  Folder f;
+  PtyOptions options;
+  options.answers = Answers::Emulator;
+  options.emulatorState = "\033[5 q";
+  PtySession s(f.dir.path(), options);
+  ASSERT_TRUE(atPrompt(s));
+  EXPECT_EQ(s.cursorShape(), kUnderline);
+  const std::size_t set = s.output().rfind("\033]12;#");
+  ASSERT_NE(set, std::string::npos);
+  EXPECT_EQ(s.output().substr(set + 6, 6), hexOf(s.cell(6, 50).fg));
+  EXPECT_EQ(s.output().find("\033]12;#", s.output().find("\033]12;#") + 1), std::string::npos)
+      << "sent once: the colour under the cursor did not change";
+  EXPECT_EQ(s.output().find("\033]112"), std::string::npos);
+  s.send("q\r");
+  EXPECT_EQ(s.waitExit(), 0);
+  EXPECT_NE(s.output().find("\033]112\033\\", set), std::string::npos);
+  EXPECT_EQ(s.cursorShape(), kBar);
+  EXPECT_NE(s.output().find("\033[5 q", set), std::string::npos);
 }
 
 TEST(PromptTyping, QuitWithBlanksAndRedoFromStart) {

@@ -46,7 +46,7 @@ bool suspendTaken = false;
 struct sigaction libraryOnSuspend {};  // the handler in place before, the terminal library's as a rule
 volatile sig_atomic_t resumed = 0;
 int suspendCursorFd = -1;
-FixedBytes<64> suspendCursor;
+FixedBytes<96> suspendCursor;
 
 bool hasHandler(const struct sigaction& action) {
   return (action.sa_flags & SA_SIGINFO) || (action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN);

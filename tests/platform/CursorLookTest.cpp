@@ -47,6 +47,12 @@ TEST(CursorLook, TheColourOnlyWhenItChangesAndResetOnlyWhenSet) {
   EXPECT_EQ(look.colourFor(0x0F), "\033]12;#ffffff\033\\") << "sent again after a resume";
   EXPECT_EQ(look.colourBack(), "\033]112\033\\");
 
+  // st knows no OSC 112: the colour it reported is set again first.
+  CursorLook reported(std::nullopt, "\033[2 q", false, "rgb:cccc/cccc/cccc");
+  EXPECT_EQ(reported.colourBack(), "") << "nothing sent yet";
+  EXPECT_EQ(reported.colourFor(0x07), "\033]12;#aaaaaa\033\\") << "a reported colour: it takes one";
+  EXPECT_EQ(reported.colourBack(), "\033]12;rgb:cccc/cccc/cccc\033\\\033]112\033\\");
+
   CursorLook none(std::nullopt, "\033[2 q", false);
   EXPECT_EQ(none.colourFor(0x0F), "");
   EXPECT_EQ(none.colourBack(), "");
@@ -61,7 +67,8 @@ TEST(CursorLook, TerminalsThatTakeACursorColour) {
   const Case cases[] = {
       {"rxvt-unicode-256color", false, true}, {"xterm", false, true},  {"xterm-kitty", false, true},
       {"tmux-256color", true, true},          {"screen", false, false}, {"linux", false, false},
-      {"putty-256color", false, false},       {"dumb", true, true},
+      {"putty-256color", false, false},       {"dumb", true, true},     {"st-256color", false, true},
+      {"stterm", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.term);

@@ -16,7 +16,7 @@ const ModeSwitch kNone{};
 // Each question once, the attributes restored after the colour set and the
 // character overwritten after the position asked; the device attributes last.
 TEST(TerminalQuery, TheRequestEndsWithTheDeviceAttributes) {
-  const std::string asked = "\033P$q q\033\\\033[38;2;1;2;3m\033P$qm\033\\\033(B\033[m\033P+q524742\033\\";
+  const std::string asked = "\033P$q q\033\\\033[38;2;1;2;3m\033P$qm\033\\\033(B\033[m\033P+q524742\033\\\033]12;?\033\\";
   EXPECT_EQ(TerminalQuery(false, {}, "\033(B\033[m").request(), "\033[?u" + asked + "\033[c");
   EXPECT_EQ(TerminalQuery(true, "\033[2;1H", "\033(B\033[m").request(),
             "\033[?u\033[>0q" + asked + "\033[2;1H\xC3\xA9\033[6n\033[2;1H  \033[c");
@@ -67,6 +67,7 @@ TEST(TerminalQuery, WhatIsNoReplyIsNotTaken) {
       {true, '[', "?c"},            {true, '[', "?1;2$y"},        {true, '[', ">41;390;0c"},
       {true, 'P', "1$r5\033\\"},   {true, ']', "11;rgb:0000/0000/0000\a"},
       {true, 'P', "1+r5463\033\\"}, {true, '[', "2;2R"},  // no probe asked for: no position taken
+      {true, ']', "12;rgb:00/00\033[31m\a"},  // a colour is only a colour's characters
       {false, 'P', ">|XTerm(390)\033\\"},  // a version not asked for
   };
   for (const Other& o : others) {
@@ -91,13 +92,16 @@ TEST(TerminalQuery, TheRepliesShowColoursUtf8AndTheCursorStyle) {
     std::optional<ColourMode> colours;
     std::optional<bool> utf8;
     std::optional<int> style;
+    std::optional<std::string> cursorColour = std::nullopt;
   };
   const Case cases[] = {
       {"libvterm", {{'P', "1$r1 q\033\\"}, {'P', "1$r38:2:1:2:3m\033\\"}, {'[', "2;2R"}, {'[', "?1;2c"}},
        ColourMode::Direct, true, 1},
       {"xterm", {{'P', "1$r2 q\033\\"}, {'P', "1$r0;38:2::1:2:3m\033\\"}, {'P', "1+r524742=382F382F38\033\\"},
-                 {'[', "2;2R"}, {'[', "?64;1;2c"}},
-       ColourMode::Direct, true, 2},
+                 {']', "12;rgb:0000/0000/0000\033\\"}, {'[', "2;2R"}, {'[', "?64;1;2c"}},
+       ColourMode::Direct, true, 2, "rgb:0000/0000/0000"},
+      {"st", {{']', "12;rgb:cccc/cccc/cccc\a"}, {'[', "2;2R"}, {'[', "?6c"}}, std::nullopt, true, std::nullopt,
+       "rgb:cccc/cccc/cccc"},
       {"256 colours, not UTF-8", {{'P', "1$r0;38;5;16m\033\\"}, {'P', "0+r524742\033\\"}, {'[', "2;3R"}, {'[', "?62c"}},
        ColourMode::Xterm256, false, std::nullopt},
       {"RGB by XTGETTCAP alone", {{'P', "0$r\033\\"}, {'P', "0$r\033\\"}, {'P', "1+r524742\033\\"}, {'[', "?62c"}},
@@ -114,6 +118,7 @@ TEST(TerminalQuery, TheRepliesShowColoursUtf8AndTheCursorStyle) {
     EXPECT_EQ(query.colours(), c.colours);
     EXPECT_EQ(query.decodesUtf8(), c.utf8);
     EXPECT_EQ(query.cursorStyle(), c.style);
+    EXPECT_EQ(query.cursorColour(), c.cursorColour);
   }
 }
 

@@ -110,6 +110,32 @@ TEST(TerminalReplies, CapabilityReportsHitsAndMisses) {
   }
 }
 
+// Sent back to the terminal at the end: nothing but a colour's characters.
+TEST(TerminalReplies, ColourReports) {
+  struct Case {
+    std::string body;
+    std::optional<std::string> colour;
+  };
+  const Case cases[] = {
+      {"12;rgb:cccc/cccc/cccc\a", "rgb:cccc/cccc/cccc"},
+      {"12;rgb:0000/0000/0000\033\\", "rgb:0000/0000/0000"},
+      {"12;#ff0000\033\\", "#ff0000"},
+      {"11;rgb:0000/0000/0000\a", std::nullopt},  // the background's
+      {"12;\a", std::nullopt},
+      {"12;rgb:00/00\033[31m\a", std::nullopt},
+      {"12;rgb:cccc/cccc/cccc", std::nullopt},  // not ended
+      {"12;" + std::string(40, 'f') + "\a", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.body));
+    const std::optional<std::string_view> colour = colourReport(c.body, 12);
+    ASSERT_EQ(colour.has_value(), c.colour.has_value());
+    if (colour) {
+      EXPECT_EQ(*colour, *c.colour);
+    }
+  }
+}
+
 TEST(TerminalReplies, CursorPositionReports) {
   struct Case {
     const char* body;

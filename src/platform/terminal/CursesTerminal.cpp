@@ -163,7 +163,7 @@ CursesTerminal::CursesTerminal(std::FILE* output, std::FILE* input) : output_(ou
   startUpStep("cleared");
   caps_ = readTerminfo();
   display_ = std::make_unique<TerminalDisplay>(fileno(output_), caps_, colourMode(), localeUtf8_, linuxConsole_);
-  display_->setCursorLook(cursorLook(std::nullopt));
+  display_->setCursorLook(cursorLook(std::nullopt, std::nullopt));
   nextBlink_ = std::chrono::steady_clock::now() + kBlinkHalfPeriod;
   display_->cleared(LINES, COLS);
   startUpStep("display");
@@ -237,15 +237,16 @@ void CursesTerminal::adoptAnswer(const TerminalQuery& answer) {
     mode = *shown;
   terminalUtf8_ = answer.decodesUtf8();
   display_->redrawAs(mode, terminalUtf8_.value_or(localeUtf8_));
-  display_->setCursorLook(cursorLook(answer.cursorStyle()));
+  display_->setCursorLook(cursorLook(answer.cursorStyle(), answer.cursorColour()));
 }
 
-CursorLook CursesTerminal::cursorLook(std::optional<int> reportedStyle) const {
+CursorLook CursesTerminal::cursorLook(std::optional<int> reportedStyle,
+                                      const std::optional<std::string>& reportedColour) const {
   if (linuxConsole_) return CursorLook(true);
   const char* term = std::getenv("TERM");
   const bool colour = display_->colourMode() != ColourMode::Mono &&
                       takesCursorColour(term ? term : "", caps_.setsCursorColour);
-  return CursorLook(reportedStyle, caps_.resetCursorStyle, colour);
+  return CursorLook(reportedStyle, caps_.resetCursorStyle, colour, colour ? reportedColour : std::nullopt);
 }
 
 bool CursesTerminal::colourChosen() const {

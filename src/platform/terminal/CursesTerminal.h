@@ -48,7 +48,7 @@ class CursesTerminal : public Terminal {
  private:
   ColourMode colourMode() const;
   bool colourChosen() const;
-  CursorLook cursorLook(std::optional<int> reportedStyle) const;
+  CursorLook cursorLook(std::optional<int> reportedStyle, const std::optional<std::string>& reportedColour) const;
   void adoptAnswer(const TerminalQuery& answer);
   void undoSetUp(const std::optional<termios>& shellModes) noexcept;
   void setUpKeys();

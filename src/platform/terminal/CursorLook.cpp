@@ -7,14 +7,17 @@
 namespace gq::platform {
 namespace {
 
-constexpr std::string_view kColourReset = "\033]112\033\\";
+constexpr const char* kColourReset = "\033]112\033\\";
 
 }  // namespace
 
 CursorLook::CursorLook(bool linuxConsole) : shapeBack_(linuxConsole ? "\033[?0c" : "\033[0 q") {}
 
-CursorLook::CursorLook(std::optional<int> reportedStyle, std::string_view resetStyle, bool takesColour)
-    : takesColour_(takesColour) {
+CursorLook::CursorLook(std::optional<int> reportedStyle, std::string_view resetStyle, bool takesColour,
+                       std::optional<std::string> reportedColour)
+    : takesColour_(takesColour || reportedColour) {
+  if (reportedColour) colourBack_ = "\033]12;" + *reportedColour + "\033\\";
+  colourBack_ += kColourReset;
   if (reportedStyle) {
     shapeBack_ = "\033[" + std::to_string(*reportedStyle) + " q";
   } else if (!resetStyle.empty()) {
@@ -36,13 +39,16 @@ std::string_view CursorLook::colourFor(int cga) {
   return colour_;
 }
 
-std::string_view CursorLook::colourBack() const { return sent_ || !colour_.empty() ? kColourReset : std::string_view(); }
+const std::string& CursorLook::colourBack() const {
+  static const std::string none;
+  return colour_.empty() ? none : colourBack_;
+}
 
 bool takesCursorColour(std::string_view term, bool hasColourCapability) {
   if (hasColourCapability) return true;
   for (std::string_view family : {"xterm", "rxvt", "kitty", "vte", "gnome", "foot", "alacritty"})
     if (term.substr(0, family.size()) == family) return true;
-  return false;
+  return term == "st" || term.starts_with("st-");
 }
 
 }  // namespace gq::platform

@@ -19,7 +19,10 @@ class CursorLook {
  public:
   // Nothing known of the terminal: its default shape given back, no colour.
   explicit CursorLook(bool linuxConsole = false);
-  CursorLook(std::optional<int> reportedStyle, std::string_view resetStyle, bool takesColour);
+  // With the colour the terminal reported, that is set again before the reset
+  // (which not every terminal that takes a colour knows).
+  CursorLook(std::optional<int> reportedStyle, std::string_view resetStyle, bool takesColour,
+             std::optional<std::string> reportedColour = std::nullopt);
 
   // Whether the shape is sent for this wanted shape, some shape having been
   // sent or not.
@@ -33,7 +36,7 @@ class CursorLook {
   void forget() { sent_.reset(); }
   // What gives the shell its shape back, and its cursor colour (empty when none was set).
   const std::string& shapeBack() const { return shapeBack_; }
-  std::string_view colourBack() const;
+  const std::string& colourBack() const;
 
  private:
   std::string shapeBack_;
@@ -41,10 +44,11 @@ class CursorLook {
   bool takesColour_ = false;
   std::optional<std::uint32_t> sent_;
   std::string colour_;
+  std::string colourBack_;  // what colourBack gives once a colour was sent
 };
 
 // Whether a terminal takes a cursor colour: terminfo names how (Cs), or its
-// TERM is of a family known to (xterm, rxvt, kitty, VTE, foot, Alacritty).
+// TERM is of a family known to (xterm, rxvt, kitty, VTE, foot, Alacritty, st).
 bool takesCursorColour(std::string_view term, bool hasColourCapability);
 
 }  // namespace gq::platform

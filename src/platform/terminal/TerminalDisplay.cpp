@@ -78,7 +78,7 @@ void TerminalDisplay::resumed() {
 }
 
 std::string TerminalDisplay::shellCursor() const {
-  return (shapeChanged_ ? look_.shapeBack() : std::string()) + std::string(look_.colourBack()) + caps_.showCursor;
+  return (shapeChanged_ ? look_.shapeBack() : std::string()) + look_.colourBack() + caps_.showCursor;
 }
 
 void TerminalDisplay::present(VisibleCells cells, const CursorState& cursor) {

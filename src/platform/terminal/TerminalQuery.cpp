@@ -9,6 +9,7 @@ constexpr std::string_view kKittyFlagsQuery = "\033[?u", kVersionQuery = "\033[>
 constexpr std::string_view kCursorStyleQuery = "\033P$q q\033\\";
 constexpr std::string_view kSetProbeColour = "\033[38;2;1;2;3m", kSgrQuery = "\033P$qm\033\\";
 constexpr std::string_view kRgbQuery = "\033P+q524742\033\\";  // "RGB" in hex
+constexpr std::string_view kCursorColourQuery = "\033]12;?\033\\";
 // é in UTF-8: one column where it is decoded, two (Ã©) in a single-byte set,
 // neither byte a control there.
 constexpr std::string_view kProbeCharacter = "\xC3\xA9", kPositionQuery = "\033[6n";
@@ -42,6 +43,7 @@ TerminalQuery::TerminalQuery(bool askVersion, std::string_view probeRow, std::st
   request_ += kSgrQuery;
   request_ += reset;
   request_ += kRgbQuery;
+  request_ += kCursorColourQuery;
   if (askUtf8_) {
     request_ += probeRow;
     request_ += kProbeCharacter;
@@ -55,6 +57,13 @@ TerminalQuery::TerminalQuery(bool askVersion, std::string_view probeRow, std::st
 bool TerminalQuery::take(char32_t introducer, std::string_view body) {
   if (answered_) return false;
   if (introducer == 'P') return takeControlString(body);
+  if (introducer == ']') {
+    // OSC 12 ; colour ST: sent back at the end, so only the characters of a colour.
+    const std::optional<std::string_view> colour = colourReport(body, 12);
+    if (!colour) return false;
+    cursorColour_ = std::string(*colour);
+    return true;
+  }
   if (introducer != '[' || body.size() < 2) return false;
   if (body.back() == 'R' && askUtf8_ && !utf8_) {
     // CSI row ; column R, only for the row written on.

@@ -16,6 +16,7 @@ namespace gq::platform {
 // - its cursor style (DECRQSS of DECSCUSR), to be given back at the end;
 // - its colours: a direct colour is set and read back (DECRQSS of SGR), the
 //   attributes reset after; and whether it has RGB (XTGETTCAP);
+// - its cursor colour (OSC 12), to be given back at the end;
 // - whether it decodes UTF-8: a two-byte character written at the first
 //   column of a row, then the cursor position asked (CPR) and the character
 //   overwritten; without a place for it, this is not asked.
@@ -50,6 +51,8 @@ class TerminalQuery {
   std::optional<bool> decodesUtf8() const { return utf8_; }
   // The cursor style (DECSCUSR's number) the terminal had.
   std::optional<int> cursorStyle() const { return cursorStyle_; }
+  // The cursor colour it had, as it named it ("rgb:cccc/cccc/cccc").
+  const std::optional<std::string>& cursorColour() const { return cursorColour_; }
 
  private:
   bool takeControlString(std::string_view body);
@@ -67,6 +70,7 @@ class TerminalQuery {
   bool rgb_ = false;
   std::optional<bool> utf8_;
   std::optional<int> cursorStyle_;
+  std::optional<std::string> cursorColour_;
 };
 
 // What is known of a terminal before it is asked.

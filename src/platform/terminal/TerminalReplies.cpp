@@ -95,6 +95,16 @@ std::optional<CapabilityReport> capabilityReport(std::string_view body) {
   return CapabilityReport{name, body[0] == '1'};
 }
 
+std::optional<std::string_view> colourReport(std::string_view body, int number) {
+  const std::string prefix = std::to_string(number) + ";";
+  if (!body.starts_with(prefix)) return std::nullopt;
+  const std::optional<std::string_view> colour = unterminated(body.substr(prefix.size()));
+  if (!colour || colour->empty() || colour->size() > 32 ||
+      colour->find_first_not_of("0123456789abcdefABCDEF/:#rgbi.") != std::string_view::npos)
+    return std::nullopt;
+  return colour;
+}
+
 std::optional<CursorReport> cursorReport(std::string_view body) {
   if (!body.ends_with('R')) return std::nullopt;
   const std::vector<std::string_view> parts = split(body.substr(0, body.size() - 1), ';');

@@ -31,6 +31,10 @@ struct CapabilityReport {
 };
 std::optional<CapabilityReport> capabilityReport(std::string_view body);
 
+// An OSC colour report (OSC n ; colour ST): the colour as the terminal names
+// it ("rgb:cccc/cccc/cccc", "#ccc"), only where made of a colour's characters.
+std::optional<std::string_view> colourReport(std::string_view body, int number);
+
 // A cursor position report (CSI row ; column R), 1-based.
 struct CursorReport {
   int row = 0, column = 0;

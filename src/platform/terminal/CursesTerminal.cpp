@@ -267,6 +267,7 @@ ColourMode CursesTerminal::colourMode() const {
   const char* eight = validCapability(setaf) ? tiparm(setaf, 8) : nullptr;
   const char* term = std::getenv("TERM");
   terminal.brightCodes = takesBrightCodes(term ? term : "", eight ? eight : "");
+  terminal.directFamily = showsDirectColour(term ? term : "");
   return colourModeOf(terminal);
 }
 

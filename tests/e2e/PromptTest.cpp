@@ -58,6 +58,28 @@ TEST(PromptTyping, EditingWithInsertModeAndItsCursor) {
   EXPECT_TRUE(s.output().find("\033[2 q") != std::string::npos);  // the cursor shape given back: terminfo's Se
 }
 
+// A UTF-8 terminal types UTF-8 whatever the locale: é and ═ reach the line
+// as their code page 437 codes under LC_ALL=C as under C.UTF-8.
+TEST(PromptTyping, AUtf8TerminalTypesItsCharactersInAnyLocale) {
+  for (const char* locale : {"C", "C.UTF-8"}) {
+    SCOPED_TRACE(locale);
+    Folder f;
+    PtyOptions options;
+    options.answers = Answers::Emulator;
+    options.environment = {{"LC_ALL", locale}};
+    PtySession s(f.dir.path(), options);
+    ASSERT_TRUE(atPrompt(s));
+    s.send("a\xC3\xA9" "b\xE2\x95\x90" "c");
+    EXPECT_TRUE(s.waitFor([&] { return s.cell(6, 54).glyph == U'c'; })) << s.text(6, 50, 6);
+    EXPECT_EQ(s.cell(6, 51).glyph, U'\u00E9');
+    EXPECT_EQ(s.cell(6, 53).glyph, U'\u2550');
+    s.send("\033");
+    ASSERT_TRUE(s.waitForText(6, 50, "     "));
+    s.send("q\r");
+    EXPECT_EQ(s.waitExit(), 0);
+  }
+}
+
 std::string hexOf(const VTermColor& c) {
   char hex[8];
   std::snprintf(hex, sizeof hex, "%02x%02x%02x", c.rgb.red, c.rgb.green, c.rgb.blue);

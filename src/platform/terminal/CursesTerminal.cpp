@@ -30,6 +30,7 @@
 #include "platform/terminal/KeyMap.h"
 #include "platform/terminal/CsiKeys.h"
 #include "platform/terminal/TerminalQuery.h"
+#include "platform/terminal/Utf8Bytes.h"
 
 namespace gq::platform {
 namespace {
@@ -140,6 +141,7 @@ CursesTerminal::CursesTerminal(std::FILE* output, std::FILE* input) : output_(ou
   // A terminal without cursor addressing would garble every picture.
   if (!validCapability(tigetstr(const_cast<char*>("cup")))) throw std::runtime_error("no cursor addressing");
   localeUtf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  byteLocale_ = MB_CUR_MAX == 1;
   const char* term = std::getenv("TERM");
   linuxConsole_ = term && std::strncmp(term, "linux", 5) == 0;
   raw();
@@ -237,6 +239,7 @@ void CursesTerminal::adoptAnswer(const TerminalQuery& answer) {
     mode = *shown;
   terminalUtf8_ = answer.decodesUtf8();
   display_->redrawAs(mode, terminalUtf8_.value_or(localeUtf8_));
+  if (terminalUtf8_ == true && !localeUtf8_) typedUtf8_.emplace();
   display_->setCursorLook(cursorLook(answer.cursorStyle(), answer.cursorColour()));
 }
 
@@ -307,7 +310,7 @@ void CursesTerminal::beep() { ::beep(); }
 void CursesTerminal::decodeEscape() {
   wint_t next = 0;
   wtimeout(stdscr, 0);
-  int r = wget_wch(stdscr, &next);
+  int r = readChar(&next);
   if (r == ERR) {
     keys_.push_back(KeyEvent::character(27));
     return;
@@ -335,7 +338,7 @@ void CursesTerminal::readSequence(EscapeSequence sequence, std::optional<char32_
   std::string body;
   for (bool first = true;; first = false) {
     wint_t ch = 0;
-    const int r = wget_wch(stdscr, &ch);
+    const int r = readChar(&ch);
     if (r == ERR) {
       if (first && introducer)
         if (std::optional<KeyEvent> alt = altKey(*introducer)) keys_.push_back(*alt);
@@ -361,6 +364,14 @@ void CursesTerminal::takeSequence(char32_t introducer, std::string_view body) {
 }
 
 void CursesTerminal::decodeChar(wint_t ch) {
+  if (typedUtf8_ && ch >= 0x80 && ch <= 0xFF) {
+    // A UTF-8 terminal read in a single-byte locale: its bytes make the character.
+    std::optional<char32_t> typed = typedUtf8_->add(static_cast<std::uint8_t>(ch));
+    if (!typed) return;
+    ch = static_cast<wint_t>(*typed);
+  } else if (typedUtf8_) {
+    typedUtf8_->clear();
+  }
   if (ch == 27) return decodeEscape();
   if (ch == 127) return keys_.push_back(KeyEvent::character(8));
   if (ch == 0) return keys_.push_back(KeyEvent::extended(scan::CtrlTwo));
@@ -421,10 +432,20 @@ void CursesTerminal::decodeKeyCode(int code) {
   if (key) keys_.push_back(*key);
 }
 
+// In a single-byte locale a byte is read as it is: ncurses's wide read fails
+// on a byte the locale has no character for, and every read after it.
+int CursesTerminal::readChar(wint_t* ch) {
+  if (!byteLocale_) return wget_wch(stdscr, ch);
+  const int c = wgetch(stdscr);
+  if (c == ERR) return ERR;
+  *ch = static_cast<wint_t>(c);
+  return c >= KEY_MIN ? KEY_CODE_YES : OK;
+}
+
 bool CursesTerminal::readInput(int timeoutMs) {
   wtimeout(stdscr, timeoutMs);
   wint_t ch = 0;
-  const int r = wget_wch(stdscr, &ch);
+  const int r = readChar(&ch);
   if (r == ERR) return false;
   if (r == KEY_CODE_YES) decodeKeyCode(static_cast<int>(ch));
   else decodeChar(ch);

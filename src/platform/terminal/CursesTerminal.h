@@ -15,6 +15,7 @@
 #include "platform/terminal/EscapeSequence.h"
 #include "platform/terminal/KeyboardModes.h"
 #include "platform/terminal/TerminalDisplay.h"
+#include "platform/terminal/Utf8Bytes.h"
 
 struct screen;
 
@@ -57,6 +58,7 @@ class CursesTerminal : public Terminal {
   std::optional<std::chrono::steady_clock::duration> untilBlink();
   // Reads what the terminal sent, decoding it into keys; false on timeout.
   bool readInput(int timeoutMs);
+  int readChar(wint_t* ch);
   void decodeChar(wint_t ch);
   void decodeKeyCode(int code);
   void decodeEscape();
@@ -79,7 +81,9 @@ class CursesTerminal : public Terminal {
   bool ended_ = false;  // the terminal has gone: its input ended
   bool linuxConsole_ = false;
   bool localeUtf8_ = false;
+  bool byteLocale_ = false;  // one byte a character
   std::optional<bool> terminalUtf8_;
+  std::optional<Utf8Bytes> typedUtf8_;  // where the keys' bytes are UTF-8 and the locale's are not
   Capabilities caps_;
   bool restored_ = false;
   std::unique_ptr<TerminalDisplay> display_;

@@ -20,6 +20,9 @@ TEST(TerminalQuery, TheRequestEndsWithTheDeviceAttributes) {
   EXPECT_EQ(TerminalQuery(false, {}, "\033(B\033[m").request(), "\033[?u" + asked + "\033[c");
   EXPECT_EQ(TerminalQuery(true, "\033[2;1H", "\033(B\033[m").request(),
             "\033[?u\033[>0q" + asked + "\033[2;1H\xC3\xA9\033[6n\033[2;1H  \033[c");
+  EXPECT_EQ(TerminalQuery(false, "\033[2;1H", "\033[m", false).request(),
+            "\033[?u\033]12;?\033\\\033[2;1H\xC3\xA9\033[6n\033[2;1H  \033[c")
+      << "no device control string under screen";
 }
 
 // The replies as the terminal sends them, after ESC and the introducer.
@@ -140,6 +143,12 @@ TEST(TerminalQuery, OnlyTheProbesPositionAndTwoStatusRepliesAreTaken) {
   EXPECT_TRUE(query.take('[', "?62c"));
   EXPECT_FALSE(query.take('P', "1+r524742\033\\")) << "after the attributes";
   EXPECT_EQ(query.colours(), std::nullopt);
+
+  TerminalQuery unasked(false, {}, "\033[m", false);
+  EXPECT_FALSE(unasked.take('P', "1$r38:2:1:2:3m\033\\"));
+  EXPECT_FALSE(unasked.take('P', "0$r\033\\"));
+  EXPECT_FALSE(unasked.take('P', "1+r524742\033\\"));
+  EXPECT_EQ(unasked.colours(), std::nullopt);
 }
 
 // The question is left out only where the terminal is known not to answer it.

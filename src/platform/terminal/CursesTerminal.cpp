@@ -211,7 +211,8 @@ void CursesTerminal::askTerminal(bool askVersion) {
                                    ? formatCapability(caps_.cursorAddress, TerminalQuery::kProbeRow - 1, 0)
                                    : std::string();
   question_ = std::make_unique<TerminalQuery>(
-      askVersion, probeRow, caps_.resetAttributes.empty() ? std::string_view("\033[m") : caps_.resetAttributes);
+      askVersion, probeRow, caps_.resetAttributes.empty() ? std::string_view("\033[m") : caps_.resetAttributes,
+      !(term && std::strncmp(term, "screen", 6) == 0));
   std::fputs(question_->request().c_str(), output_);
   std::fflush(output_);
   query_ = question_.get();

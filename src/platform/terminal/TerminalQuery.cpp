@@ -34,15 +34,21 @@ bool sameHex(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-TerminalQuery::TerminalQuery(bool askVersion, std::string_view probeRow, std::string_view reset)
-    : askVersion_(askVersion), askUtf8_(!probeRow.empty()) {
+TerminalQuery::TerminalQuery(bool askVersion, std::string_view probeRow, std::string_view reset, bool askStatus)
+    : askVersion_(askVersion),
+      askUtf8_(!probeRow.empty()),
+      askStatus_(askStatus),
+      styleAsked_(askStatus),
+      sgrAsked_(askStatus) {
   request_ = kKittyFlagsQuery;
   if (askVersion) request_ += kVersionQuery;
-  request_ += kCursorStyleQuery;
-  request_ += kSetProbeColour;
-  request_ += kSgrQuery;
-  request_ += reset;
-  request_ += kRgbQuery;
+  if (askStatus) {
+    request_ += kCursorStyleQuery;
+    request_ += kSetProbeColour;
+    request_ += kSgrQuery;
+    request_ += reset;
+    request_ += kRgbQuery;
+  }
   request_ += kCursorColourQuery;
   if (askUtf8_) {
     request_ += probeRow;
@@ -95,7 +101,7 @@ bool TerminalQuery::takeControlString(std::string_view body) {
     return true;
   }
   if (const std::optional<std::string_view> status = statusReport(body)) return takeStatus(*status);
-  if (const std::optional<CapabilityReport> capability = capabilityReport(body)) {
+  if (const std::optional<CapabilityReport> capability = capabilityReport(body); capability && askStatus_) {
     if (!sameHex(capability->hexName, "524742")) return false;
     rgb_ = capability->has;
     return true;

@@ -33,8 +33,11 @@ class TerminalQuery {
   static constexpr int kProbeRow = 2;
 
   // `probeRow`: the move to the first column of kProbeRow; `reset`: what
-  // resets the attributes (sgr0).
-  explicit TerminalQuery(bool askVersion, std::string_view probeRow = {}, std::string_view reset = "\033[m");
+  // resets the attributes (sgr0). Without `askStatus` the questions in
+  // device control strings (DECRQSS, XTGETTCAP) are left out: GNU screen
+  // writes such a string's text to the terminal outside.
+  explicit TerminalQuery(bool askVersion, std::string_view probeRow = {}, std::string_view reset = "\033[m",
+                         bool askStatus = true);
   const std::string& request() const { return request_; }
   // A sequence the terminal sent: a control sequence (introducer '[', the
   // body its parameters and final byte) or a device control string ('P', the
@@ -60,12 +63,13 @@ class TerminalQuery {
 
   bool askVersion_;
   bool askUtf8_;
+  bool askStatus_;
   std::string request_;
   bool answered_ = false;
   bool kitty_ = false;
   bool xterm_ = false;
   // The status requests not yet answered, in the order asked.
-  bool styleAsked_ = true, sgrAsked_ = true;
+  bool styleAsked_, sgrAsked_;
   std::optional<ColourMode> reported_;
   bool rgb_ = false;
   std::optional<bool> utf8_;

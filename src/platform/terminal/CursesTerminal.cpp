@@ -94,9 +94,9 @@ std::vector<Sequence> keypadSequences() {
   return out;
 }
 
-// What a crash writes: leave the alternate screen, plain colours, cursor shown
-// in the terminal's own shape, keypad back to normal.
-// The cursor's shape and colour follow, as the display keeps them (platform/Signals).
+// What a crash writes: leave the alternate screen, plain colours, cursor
+// shown, keypad back to normal; the cursor's shape and colour follow, as the
+// display keeps them for platform/Signals.
 constexpr std::string_view kCrashReset = "\033[?1049l\033[m\033[?25h\033[?1l\033>";
 constexpr std::string_view kLinuxCrashReset = "\033[m\033[?25h\033[?1l\033>";
 

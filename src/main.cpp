@@ -124,8 +124,6 @@ int main(int argc, char** argv) {
   }
   const bool onTerminal = dynamic_cast<gq::platform::CursesTerminal*>(terminal.get()) != nullptr;
   const char* colourChoice = std::getenv("GLIMMERQUILL_COLORS");
-  const bool drawnInAscii = dynamic_cast<gq::platform::CursesTerminal*>(terminal.get()) != nullptr &&
-                            std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0;
 
   std::string escaped;
   std::optional<gq::RuntimeError> noIntro;
@@ -152,10 +150,13 @@ int main(int argc, char** argv) {
   if (sshConfined)
     std::fprintf(stderr, "glimmerquill: run as an SSH forced command, so every name was kept inside %s\n",
                  shownFolder(line.folder).c_str());
-  if (drawnInAscii)
-    std::fprintf(stderr,
-                 "glimmerquill: the locale is not UTF-8, so the pictures were drawn with ASCII look-alikes; "
-                 "run with LC_ALL=C.UTF-8 for the real glyphs\n");
+  if (auto* curses = dynamic_cast<gq::platform::CursesTerminal*>(terminal.get()); curses && curses->drewLookAlikes())
+    std::fputs(curses->terminalDecodesUtf8() == false
+                   ? "glimmerquill: the terminal does not decode UTF-8, so the pictures were drawn with ASCII "
+                     "look-alikes\n"
+                   : "glimmerquill: the locale is not UTF-8, so the pictures were drawn with ASCII look-alikes; "
+                     "run with LC_ALL=C.UTF-8 for the real glyphs\n",
+               stderr);
   if (onTerminal && colourChoice && !gq::platform::knownColourChoice(colourChoice))
     std::fprintf(stderr, "glimmerquill: GLIMMERQUILL_COLORS=%s was ignored; it takes %.*s\n",
                  printable(colourChoice).c_str(), static_cast<int>(gq::platform::kColourChoices.size()),

@@ -99,6 +99,8 @@ bool takesBrightCodes(std::string_view term, std::string_view setafOfEight) {
   return false;
 }
 
+bool showsDirectColour(std::string_view term) { return term == "st" || term.starts_with("st-"); }
+
 ColourMode colourModeOf(const TerminalColours& terminal) {
   if (terminal.chosen == "direct" || terminal.chosen == "truecolor" || terminal.chosen == "24bit")
     return ColourMode::Direct;
@@ -108,7 +110,7 @@ ColourMode colourModeOf(const TerminalColours& terminal) {
   const ColourMode eight = terminal.brightCodes ? ColourMode::Sixteen : ColourMode::Eight;
   if (terminal.chosen == "8") return eight;
   if (terminal.colours <= 0) return ColourMode::Mono;
-  if (terminal.rgb || terminal.colourTerm == "truecolor" || terminal.colourTerm == "24bit") return ColourMode::Direct;
+  if (terminal.rgb || terminal.directFamily || terminal.colourTerm == "truecolor" || terminal.colourTerm == "24bit") return ColourMode::Direct;
   if (terminal.colours >= 256) return ColourMode::Xterm256;
   if (terminal.colours >= 16) return ColourMode::Sixteen;
   if (terminal.colours >= 8) return eight;

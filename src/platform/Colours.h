@@ -41,12 +41,17 @@ struct TerminalColours {
   int colours = 0;
   bool rgb = false;
   bool brightCodes = false;
+  // Of a family that shows direct colour and cannot be asked (st).
+  bool directFamily = false;
 };
 ColourMode colourModeOf(const TerminalColours& terminal);
 // Whether a terminal takes the bright SGR codes: its setaf for colour 8 is
 // SGR 90, or its TERM is of a family known to (xterm, rxvt, PuTTY, screen,
 // tmux and the like).
 bool takesBrightCodes(std::string_view term, std::string_view setafOfEight);
+// Whether a terminal of this TERM shows direct colour whatever its terminfo
+// says, and answers no question about it: st.
+bool showsDirectColour(std::string_view term);
 // Whether a user's choice names a mode (empty is no choice, so known).
 bool knownColourChoice(std::string_view chosen);
 // The values GLIMMERQUILL_COLORS takes, for a message.

@@ -50,7 +50,7 @@ bool suspendTaken = false;
 struct sigaction libraryOnSuspend {};  // the handler in place before, the terminal library's as a rule
 volatile sig_atomic_t resumed = 0;
 int suspendCursorFd = -1;
-FixedBytes<32> suspendCursor;
+FixedBytes<96> suspendCursor;
 
 bool hasHandler(const struct sigaction& action) {
   return (action.sa_flags & SA_SIGINFO) || (action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN);
@@ -79,6 +79,7 @@ void onCrash(int signal) {
     crashArmed = 0;
     if (keyReportingOn) keyReportingOffBytes.writeTo(keyReportingFd);
     crashReset.writeTo(crashOutFd);
+    suspendCursor.writeTo(crashOutFd);
     ::tcsetattr(crashInFd, TCSANOW, &crashModes);
   }
   ::raise(signal);
@@ -209,6 +210,8 @@ void takeOverSuspends(int fd, std::string_view shellCursor) {
   action.sa_flags = SA_RESTART;
   suspendTaken = ::sigaction(SIGTSTP, &action, nullptr) == 0;
 }
+
+void setShellCursor(std::string_view shellCursor) { suspendCursor.set(shellCursor); }
 
 void giveBackSuspends() {
   if (suspendTaken) ::sigaction(SIGTSTP, &libraryOnSuspend, nullptr);

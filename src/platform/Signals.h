@@ -42,7 +42,7 @@ void unwatchHangUp();
 void noteHangUp();
 bool terminalHungUp();
 
-// From now on a Crash signal writes `reset` to outputFd, puts the input's
+// From now on a Crash signal writes `reset` (and the shell's cursor) to outputFd, puts the input's
 // saved modes back, then raises the signal again; disarmed, only the last.
 void armCrashReset(int outputFd, int inputFd, const termios& savedModes, std::string_view reset);
 void disarmCrashReset();
@@ -53,6 +53,9 @@ void disarmCrashReset();
 // (the signal ignored) nothing is taken. Before each stop `shellCursor` is
 // written to fd: the shell's cursor, whatever the program's screen had.
 void takeOverSuspends(int fd, std::string_view shellCursor);
+// The shell's cursor as it is now: written before each stop and after the
+// crash reset.
+void setShellCursor(std::string_view shellCursor);
 void giveBackSuspends();
 // Whether the terminal library came back from a suspend since the last time this was asked.
 bool resumedSinceAsked();

@@ -151,5 +151,46 @@ TEST(CommandLine, WithoutAUtf8LocaleTheLookAlikesAreNamedAfterTheEnd) {
             std::string::npos);
 }
 
+// The terminal decides, not the locale: asked, one that decodes UTF-8 gets
+// the glyphs under LC_ALL=C (nothing of ncurses garbles them), one that does
+// not gets the look-alikes, and the end says why.
+TEST(CommandLine, TheGlyphsAreUtf8WhereTheTerminalDecodesIt) {
+  struct Case {
+    const char* name;
+    const char* locale;
+    bool decodes;
+    char32_t block;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"LC_ALL=C, a UTF-8 terminal", "C", true, U'\u2588', nullptr},
+      {"LC_CTYPE=C alone, a UTF-8 terminal", nullptr, true, U'\u2588', nullptr},
+      {"a UTF-8 locale, a terminal of single bytes", "C.UTF-8", false, U'#',
+       "glimmerquill: the terminal does not decode UTF-8, so the pictures were drawn with ASCII look-alikes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    ScreenData intro(' ', 0x07);
+    intro.text(1, 1, "PLAIN", 0x0F);
+    intro.put(2, 1, 0xDB, 0x0F);
+    intro.put(3, 1, 0xC9, 0x0F);  // a double corner: '+' without UTF-8
+    dir.write("INTRO.GQL", screenImage(intro.bytes));
+    PtyOptions options;
+    options.answers = Answers::Emulator;
+    options.decodesUtf8 = c.decodes;
+    if (c.locale) options.environment = {{"LC_ALL", c.locale}};
+    else options.environment = {{"LC_ALL", ""}, {"LANG", "C.UTF-8"}, {"LC_CTYPE", "C"}};
+    PtySession s(dir.path(), options);
+    ASSERT_TRUE(s.waitForText(1, 1, "PLAIN"));
+    EXPECT_TRUE(s.waitFor([&] { return s.cell(2, 1).glyph == c.block; })) << static_cast<int>(s.cell(2, 1).glyph);
+    EXPECT_EQ(s.cell(3, 1).glyph, c.decodes ? U'\u2554' : U'+');
+    EXPECT_EQ(s.cell(2, 2).glyph, U' ') << "the probe's character is gone";
+    ASSERT_EQ(leaveAndQuit(s, "x"), 0);
+    EXPECT_EQ(s.output().find("ASCII look-alikes") != std::string::npos, c.said != nullptr);
+    if (c.said) EXPECT_NE(s.output().find(c.said), std::string::npos);
+  }
+}
+
 }  // namespace
 }  // namespace gq::test

@@ -69,5 +69,51 @@ TEST(DirectColour, TheOverrideWinsOverWhatTheTerminalSays) {
   EXPECT_EQ(leaveAndQuit(s, "x"), 0);
 }
 
+// xterm as Debian ships it (TERM=xterm, no COLORTERM) shows direct colour:
+// asked, the terminal reads the colour back, and the intro drawn before the
+// answer is drawn again in it. A terminal that does not answer keeps what
+// its TERM says (sixteen colours), as does the user's choice.
+TEST(DirectColour, ChosenWhereTheTerminalShowsItWhenAsked) {
+  struct Case {
+    const char* name;
+    Answers answers;
+    std::vector<std::pair<std::string, std::string>> environment;
+    bool direct;
+    int answerDelayMs = 0;
+  };
+  const Case cases[] = {
+      {"the terminal reads the colour back", Answers::Emulator, {}, true},
+      {"the answer after the intro was drawn", Answers::Emulator, {}, true, 40},
+      {"no answer", Answers::None, {}, false},
+      {"the device attributes only", Answers::Attributes, {}, false},
+      {"the user's choice of 16", Answers::Emulator, {{"GLIMMERQUILL_COLORS", "16"}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.write("INTRO.GQL", screenImage(sixteenColours().bytes));
+    PtyOptions options;
+    options.term = "xterm";
+    options.answers = c.answers;
+    options.environment = c.environment;
+    options.answerDelay = std::chrono::milliseconds(c.answerDelayMs);
+    PtySession s(dir.path(), options);
+    ASSERT_TRUE(captionShown(s));
+    ASSERT_TRUE(s.waitFor([&] { return s.text(3, 1, 8) == "BBBBBBBB"; }));
+    s.settle(std::chrono::milliseconds(250));  // past the deadline: the answer taken, or given up
+    for (int colour = 0; colour < 16; ++colour) {
+      SCOPED_TRACE(colour);
+      const VTermColor fg = s.cell(2, 1 + colour).fg;
+      if (c.direct) {
+        EXPECT_EQ(rgbOf(fg), kCga[colour]);
+      } else {
+        EXPECT_EQ(paletteIndex(fg), (colour & 8) | (colour & 2) | (colour >> 2 & 1) | (colour & 1) << 2);
+      }
+    }
+    if (c.direct) EXPECT_EQ(rgbOf(s.cell(19, 27).fg), 0xAA5500u);
+    EXPECT_EQ(leaveAndQuit(s, "x"), 0);
+  }
+}
+
 }  // namespace
 }  // namespace gq::test

@@ -132,9 +132,9 @@ TEST(KeyboardModes, NothingIsSwitchedWhereTheTerminalDoesNotSayYes) {
     std::string question;
   };
   const Case cases[] = {
-      {"no answer", Answers::None, "xterm-256color", "\033[?u\033[>0q\033[c"},
-      {"the attributes only", Answers::Attributes, "xterm-256color", "\033[?u\033[>0q\033[c"},
-      {"xterm's answers under screen", Answers::Xterm, "screen", "\033[?u\033[c"},
+      {"no answer", Answers::None, "xterm-256color", "\033[?u\033[>0q\033P$q q\033\\"},
+      {"the attributes only", Answers::Attributes, "xterm-256color", "\033[?u\033[>0q\033P$q q\033\\"},
+      {"xterm's answers under screen", Answers::Xterm, "screen", "\033[?u\033]12;?\033\\"},
   };
   const std::string lateReplies = "\033[?0u\033P>|XTerm(390)\033\\\033[?62;22c";
   for (const Case& c : cases) {

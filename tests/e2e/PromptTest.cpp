@@ -11,7 +11,7 @@ namespace gq::test {
 namespace {
 
 // libvterm's cursor shapes: block for insert mode, underline for overwrite.
-constexpr int kBlock = 1, kUnderline = 2;
+constexpr int kBlock = 1, kUnderline = 2, kBar = 3;
 
 struct Folder {
   Folder() {
@@ -55,7 +55,59 @@ TEST(PromptTyping, EditingWithInsertModeAndItsCursor) {
   EXPECT_TRUE(s.waitFor([&] { return s.cursorShape() == kUnderline && s.cursorColumn() == 50; }));
   EXPECT_EQ(eraseAndQuit(s), 0);
   EXPECT_FALSE(s.altScreen());
-  EXPECT_TRUE(s.output().find("\033[0 q") != std::string::npos);  // the cursor shape given back
+  EXPECT_TRUE(s.output().find("\033[2 q") != std::string::npos);  // the cursor shape given back: terminfo's Se
+}
+
+// A UTF-8 terminal types UTF-8 whatever the locale: é and ═ reach the line
+// as their code page 437 codes under LC_ALL=C as under C.UTF-8.
+TEST(PromptTyping, AUtf8TerminalTypesItsCharactersInAnyLocale) {
+  for (const char* locale : {"C", "C.UTF-8"}) {
+    SCOPED_TRACE(locale);
+    Folder f;
+    PtyOptions options;
+    options.answers = Answers::Emulator;
+    options.environment = {{"LC_ALL", locale}};
+    PtySession s(f.dir.path(), options);
+    ASSERT_TRUE(atPrompt(s));
+    s.send("a\xC3\xA9" "b\xE2\x95\x90" "c");
+    EXPECT_TRUE(s.waitFor([&] { return s.cell(6, 54).glyph == U'c'; })) << s.text(6, 50, 6);
+    EXPECT_EQ(s.cell(6, 51).glyph, U'\u00E9');
+    EXPECT_EQ(s.cell(6, 53).glyph, U'\u2550');
+    s.send("\033");
+    ASSERT_TRUE(s.waitForText(6, 50, "     "));
+    s.send("q\r");
+    EXPECT_EQ(s.waitExit(), 0);
+  }
+}
+
+std::string hexOf(const VTermColor& c) {
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "%02x%02x%02x", c.rgb.red, c.rgb.green, c.rgb.blue);
+  return VTERM_COLOR_IS_RGB(&c) ? hex : "not RGB";
+}
+
+// The cursor takes the colour of the glyph under it, sent when it changes
+// and reset at the end; the shape the terminal had at start (a bar, which it
+// reports when asked) is what the shell gets back.
+TEST(PromptTyping, TheCursorsColourAndTheShapeTheTerminalHad) {
+  Folder f;
+  PtyOptions options;
+  options.answers = Answers::Emulator;
+  options.emulatorState = "\033[5 q";
+  PtySession s(f.dir.path(), options);
+  ASSERT_TRUE(atPrompt(s));
+  EXPECT_EQ(s.cursorShape(), kUnderline);
+  const std::size_t set = s.output().rfind("\033]12;#");
+  ASSERT_NE(set, std::string::npos);
+  EXPECT_EQ(s.output().substr(set + 6, 6), hexOf(s.cell(6, 50).fg));
+  EXPECT_EQ(s.output().find("\033]12;#", s.output().find("\033]12;#") + 1), std::string::npos)
+      << "sent once: the colour under the cursor did not change";
+  EXPECT_EQ(s.output().find("\033]112"), std::string::npos);
+  s.send("q\r");
+  EXPECT_EQ(s.waitExit(), 0);
+  EXPECT_NE(s.output().find("\033]112\033\\", set), std::string::npos);
+  EXPECT_EQ(s.cursorShape(), kBar);
+  EXPECT_NE(s.output().find("\033[5 q", set), std::string::npos);
 }
 
 TEST(PromptTyping, QuitWithBlanksAndRedoFromStart) {

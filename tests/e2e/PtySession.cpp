@@ -65,7 +65,8 @@ struct Reply {
 std::vector<Reply> repliesOf(Answers answers) {
   constexpr std::string_view kAttributes = "\033[c", kKittyFlags = "\033[?u", kVersion = "\033[>0q";
   switch (answers) {
-    case Answers::None: return {};
+    case Answers::None:
+    case Answers::Emulator: return {};  // libvterm answers for itself
     case Answers::Attributes: return {{kAttributes, "\033[?62;22c"}};
     case Answers::Kitty: return {{kKittyFlags, "\033[?0u"}, {kAttributes, "\033[?62c"}};
     case Answers::Xterm:
@@ -91,7 +92,7 @@ PtySession::PtySession(const std::filesystem::path& directory, int rows, int col
       }()) {}
 
 PtySession::PtySession(const std::filesystem::path& directory, const PtyOptions& options)
-    : rows_(options.rows), columns_(options.columns), answers_(options.answers) {
+    : rows_(options.rows), columns_(options.columns), answers_(options.answers), answerDelay_(options.answerDelay) {
   int pipeEnds[2] = {-1, -1};
   if (options.stdinPipe && pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
   winsize size{};
@@ -154,13 +155,15 @@ PtySession::PtySession(const std::filesystem::path& directory, const PtyOptions&
   }
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
   vt_ = vterm_new(rows_, columns_);
-  vterm_set_utf8(vt_, 1);
+  vterm_set_utf8(vt_, options.decodesUtf8 ? 1 : 0);
+  if (answers_ == Answers::Emulator) vterm_output_set_callback(vt_, &PtySession::onEmulatorOutput, this);
   screen_ = vterm_obtain_screen(vt_);
   static VTermScreenCallbacks callbacks{};
   callbacks.settermprop = &PtySession::onTermProp;
   vterm_screen_set_callbacks(screen_, &callbacks, this);
   vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_reset(screen_, 1);
+  vterm_input_write(vt_, options.emulatorState.data(), options.emulatorState.size());
 }
 
 PtySession::~PtySession() {
@@ -179,6 +182,24 @@ int PtySession::onTermProp(VTermProp prop, VTermValue* value, void* self) {
   if (prop == VTERM_PROP_ALTSCREEN) session->altScreen_ = value->boolean;
   if (prop == VTERM_PROP_CURSORSHAPE) session->cursorShape_ = value->number;
   return 1;
+}
+
+void PtySession::onEmulatorOutput(const char* bytes, std::size_t length, void* self) {
+  auto* session = static_cast<PtySession*>(self);
+  if (session->emulatorReplies_.empty()) session->repliesSince_ = std::chrono::steady_clock::now();
+  session->emulatorReplies_.append(bytes, length);
+}
+
+// Split in two writes a little apart, as a terminal's reply may come.
+void PtySession::sendEmulatorReplies() {
+  if (emulatorReplies_.empty() || master_ < 0) return;
+  if (std::chrono::steady_clock::now() < repliesSince_ + answerDelay_) return;
+  const std::string replies = std::move(emulatorReplies_);
+  emulatorReplies_.clear();
+  const std::size_t half = replies.size() / 2;
+  [[maybe_unused]] ssize_t ignored = write(master_, replies.data(), half);
+  usleep(2000);
+  ignored = write(master_, replies.data() + half, replies.size() - half);
 }
 
 void PtySession::send(const std::string& bytes) {
@@ -222,6 +243,8 @@ void PtySession::resize(int rows, int columns) {
 }
 
 bool PtySession::pump(std::chrono::milliseconds wait) {
+  sendEmulatorReplies();
+  if (!emulatorReplies_.empty()) wait = std::min(wait, std::chrono::milliseconds(5));
   pollfd p{master_, POLLIN, 0};
   if (poll(&p, 1, static_cast<int>(wait.count())) <= 0 || master_ < 0) return false;
   char buffer[8192];
@@ -235,6 +258,7 @@ bool PtySession::pump(std::chrono::milliseconds wait) {
   const std::size_t complete = std::min(completeUtf8(heldBack_), unfinishedSequence(heldBack_));
   feed(heldBack_.data(), complete);
   heldBack_.erase(0, complete);
+  sendEmulatorReplies();
   return true;
 }
 
@@ -297,7 +321,7 @@ bool PtySession::waitForText(int row, int column, const std::string& expected, s
 }
 
 void PtySession::settle(std::chrono::milliseconds quiet) {
-  while (pump(quiet)) {
+  while (pump(quiet) || !emulatorReplies_.empty()) {  // replies held back are no quiet
   }
 }
 

@@ -31,6 +31,8 @@ enum class Answers {
   Attributes,  // the primary device attributes only, as a terminal of the last decade
   Kitty,       // the kitty keyboard protocol's flags, then the device attributes
   Xterm,       // xterm's name and version, then its device attributes
+  Emulator,    // whatever libvterm itself answers (device attributes, cursor
+               // position, DECRQSS of SGR and the cursor style), split in two writes
 };
 
 // A change of the key reporting the program sent (a kitty keyboard push, pop
@@ -60,6 +62,13 @@ struct PtyOptions {
   // Set in the child's environment after TERM and LC_ALL.
   std::vector<std::pair<std::string, std::string>> environment;
   Answers answers = Answers::None;
+  // Whether the emulated terminal decodes UTF-8 (else one byte a character).
+  bool decodesUtf8 = true;
+  // Fed to the emulator before the program starts (a cursor shape the user had).
+  std::string emulatorState;
+  // How long the emulator's replies take (within the program's deadline):
+  // long enough for the program to draw before they come.
+  std::chrono::milliseconds answerDelay{0};
   // Resource limits set in the child before the binary starts: descriptors
   // (RLIMIT_NOFILE) and address space in bytes (RLIMIT_AS).
   std::optional<rlim_t> openFiles;
@@ -135,6 +144,8 @@ class PtySession {
   void answerQueries();
   void feed(const char* bytes, std::size_t length);
   static int onTermProp(VTermProp prop, VTermValue* value, void* self);
+  static void onEmulatorOutput(const char* bytes, std::size_t length, void* self);
+  void sendEmulatorReplies();
 
   int master_ = -1;
   int inputPipe_ = -1;
@@ -151,6 +162,9 @@ class PtySession {
   std::vector<std::string> altScreenAtExit_;
   Answers answers_;
   std::size_t answeredUpTo_ = 0;  // of the output, what the answering has looked at
+  std::string emulatorReplies_;   // libvterm's own, not yet sent
+  std::chrono::milliseconds answerDelay_;
+  std::chrono::steady_clock::time_point repliesSince_;
   std::vector<KeyboardModeChange> keyboardModes_;
 };
 

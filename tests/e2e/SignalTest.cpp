@@ -86,6 +86,27 @@ TEST(Signals, ACrashResetsTheTerminalAndStillDies) {
     }
 }
 
+// A crash at the prompt resets the cursor's colour and gives back the shape
+// the terminal reported, as the end does.
+TEST(Signals, ACrashGivesTheCursorBack) {
+  TempDir dir;
+  writeStory(dir);
+  PtyOptions options;
+  options.answers = Answers::Emulator;
+  options.emulatorState = "\033[5 q";
+  PtySession s(dir.path(), options);
+  ASSERT_TRUE(reach(s, Place::Prompt));
+  ASSERT_TRUE(s.waitFor([&] { return s.output().find("\033]12;#") != std::string::npos; }));
+  s.settle();
+  const std::size_t before = s.output().size();
+  s.signal(SIGSEGV);
+  EXPECT_EQ(s.waitExit(), 128 + SIGSEGV);
+  expectRestored(s);
+  const std::string reset = s.output().substr(before);
+  EXPECT_NE(reset.find("\033]112\033\\"), std::string::npos) << ::testing::PrintToString(reset);
+  EXPECT_NE(reset.find("\033[5 q"), std::string::npos) << ::testing::PrintToString(reset);
+}
+
 TEST(Signals, ABrokenOutputPipeIsDroppedAndTheProgramEndsNormally) {
   TempDir dir;
   writeStory(dir);

@@ -79,5 +79,32 @@ TEST(Suspend, TheShellHasItsCursorAndTheResumeHidesItAgain) {
   }
 }
 
+// The cursor's colour is reset and the shape the terminal reported given
+// back before the shell has the terminal; the colour is set again after.
+TEST(Suspend, TheCursorsColourAndShapeGoBackToTheShellAndComeAgain) {
+  TempDir dir;
+  dir.write("INTRO.GQL", screenImage(ScreenData('#', 0x1E).bytes));
+  PtyOptions options;
+  options.answers = Answers::Emulator;
+  options.emulatorState = "\033[5 q";
+  PtySession s(dir.path(), options);
+  ASSERT_TRUE(captionShown(s));
+  s.send("x");
+  ASSERT_TRUE(s.waitForText(6, 30, "Enter Story to Run? "));
+  ASSERT_TRUE(s.waitFor([&] { return s.output().find("\033]12;#") != std::string::npos; }));
+  s.settle();
+  const std::size_t before = s.output().size();
+  s.signal(SIGTSTP);
+  ASSERT_TRUE(s.waitFor([&] { return s.output().find("\033[?1049h", before) != std::string::npos; }));
+  const std::string toShell = s.output().substr(before, s.output().find("\033[?1049l", before) - before);
+  EXPECT_NE(toShell.find("\033]112\033\\"), std::string::npos) << ::testing::PrintToString(toShell);
+  EXPECT_NE(toShell.find("\033[5 q"), std::string::npos) << ::testing::PrintToString(toShell);
+  s.signal(SIGCONT);
+  EXPECT_TRUE(s.waitFor([&] { return s.output().find("\033]12;#", before) != std::string::npos; }));
+  s.send("q\r");
+  EXPECT_EQ(s.waitExit(), 0);
+  expectRestored(s);
+}
+
 }  // namespace
 }  // namespace gq::test

@@ -45,11 +45,19 @@ TEST(Colours, TheModeOfATerminal) {
       {"chosen 8 with the bright codes", {"8", "", 256, false, true}, ColourMode::Sixteen},
       {"no colours, bright codes or not", {"", "", 0, false, true}, ColourMode::Mono},
       {"256 colours with the bright codes", {"", "", 256, false, true}, ColourMode::Xterm256},
+      {"st, whose terminfo says 256", {"", "", 256, false, true, true}, ColourMode::Direct},
+      {"st, chosen 256", {"256", "", 256, false, true, true}, ColourMode::Xterm256},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(colourModeOf(c.terminal), c.mode);
   }
+}
+
+TEST(Colours, WhichTerminalsShowDirectColourUnasked) {
+  for (const char* term : {"st", "st-256color", "st-meta-256color"}) EXPECT_TRUE(showsDirectColour(term)) << term;
+  for (const char* term : {"stterm", "xterm", "screen", "rxvt-unicode-256color", ""})
+    EXPECT_FALSE(showsDirectColour(term)) << term;
 }
 
 TEST(Colours, WhichChoicesAreKnown) {

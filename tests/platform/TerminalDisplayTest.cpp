@@ -109,6 +109,51 @@ TEST(TerminalDisplay, LeavingShowsTheCursorAndTheTerminalsOwnColours) {
   EXPECT_EQ(d.sent(), "\033[?12l\033[?25h") << "no cursor shape was sent, so none is given back";
 }
 
+// The cursor takes the colour of the glyph under it, sent only when that
+// changes; the end gives the shape the terminal reported and resets the colour.
+TEST(TerminalDisplay, TheCursorsColourFollowsTheGlyphUnderIt) {
+  PipedDisplay d;
+  d.display->setCursorLook(CursorLook(2, "\033[1 q", true));
+  d.display->cleared(25, 80);
+  ScreenData screen(' ', 0x07);
+  screen.text(6, 50, "ab", 0x0E);  // yellow
+  screen.text(6, 52, "c", 0x1E);   // yellow on blue
+  screen.text(6, 53, "d", 0x06);   // brown
+  d.present(screen);
+  d.sent();
+  d.present(screen, {true, 6, 50, CursorShape::Normal});
+  EXPECT_NE(d.sent().find("\033]12;#ffff55\033\\"), std::string::npos);
+  for (int column : {51, 52}) {
+    d.present(screen, {true, 6, column, CursorShape::Normal});
+    EXPECT_EQ(d.sent().find("\033]12;"), std::string::npos) << column << ": the same yellow";
+  }
+  d.present(screen, {true, 6, 53, CursorShape::Normal});
+  EXPECT_NE(d.sent().find("\033]12;#aa5500\033\\"), std::string::npos);
+  d.display->resumed();
+  d.present(screen, {true, 6, 53, CursorShape::Normal});
+  EXPECT_NE(d.sent().find("\033]12;#aa5500\033\\"), std::string::npos) << "sent again after a resume";
+  d.display->leave();
+  EXPECT_EQ(d.sent(), kReset + std::string("\033[2 q\033]112\033\\"));
+}
+
+// Found to show direct colour after the frame was drawn: the whole frame
+// again in it, after a clear; nothing where nothing changed.
+TEST(TerminalDisplay, RedrawnWhenTheWayOfDrawingChanges) {
+  PipedDisplay d;
+  d.display->cleared(25, 80);
+  ScreenData screen(' ', 0x07);
+  screen.text(1, 1, "AB", 0x06);
+  d.present(screen);
+  d.sent();
+  d.display->redrawAs(ColourMode::Xterm256, true);
+  EXPECT_EQ(d.sent(), "");
+  d.display->redrawAs(ColourMode::Direct, true);
+  const std::string redrawn = d.sent();
+  EXPECT_EQ(redrawn.find("\033[H\033[2J"), std::string(kReset).size()) << ::testing::PrintToString(redrawn);
+  EXPECT_NE(redrawn.find("\033[38;2;170;85;0;48;2;0;0;0mAB"), std::string::npos) << ::testing::PrintToString(redrawn);
+  EXPECT_EQ(d.display->colourMode(), ColourMode::Direct);
+}
+
 TEST(TerminalDisplay, ANoticeInATerminalTooSmallThenThePictureWhenItGrows) {
   PipedDisplay d;
   d.display->cleared(20, 60);

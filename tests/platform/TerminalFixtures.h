@@ -30,6 +30,7 @@ inline platform::Capabilities xtermCapabilities() {
   caps.hideCursor = "\033[?25l";
   caps.showCursor = "\033[?12l\033[?25h";
   caps.resetAttributes = "\033(B\033[m";
+  caps.clearScreen = "\033[H\033[2J";
   caps.autoMargins = true;
   caps.lateWrap = true;
   caps.backColourErase = true;

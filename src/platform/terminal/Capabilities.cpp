@@ -43,6 +43,9 @@ Capabilities readTerminfo() {
   caps.hideCursor = withoutPadding(stringCapability("civis"));
   caps.showCursor = withoutPadding(stringCapability("cnorm"));
   caps.resetAttributes = withoutPadding(stringCapability("sgr0"));
+  caps.clearScreen = withoutPadding(stringCapability("clear"));
+  caps.resetCursorStyle = withoutPadding(stringCapability("Se"));
+  caps.setsCursorColour = !stringCapability("Cs").empty();
   caps.endsAttributesAlone = endsStandoutAlone(withoutPadding(stringCapability("rmso")));
   caps.autoMargins = flagCapability("am");
   caps.lateWrap = flagCapability("xenl");

@@ -25,6 +25,9 @@ struct Capabilities {
   std::string hideCursor;       // civis
   std::string showCursor;       // cnorm
   std::string resetAttributes;  // sgr0
+  std::string clearScreen;      // clear
+  std::string resetCursorStyle; // Se: the terminal's own cursor shape
+  bool setsCursorColour = false; // Cs: the cursor colour can be set
   // Bold and reverse can be ended alone (SGR 22, 27): rmso ends standout by
   // itself, not with a reset of everything as a VT100's does.
   bool endsAttributesAlone = true;

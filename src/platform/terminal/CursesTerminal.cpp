@@ -30,6 +30,7 @@
 #include "platform/terminal/KeyMap.h"
 #include "platform/terminal/CsiKeys.h"
 #include "platform/terminal/TerminalQuery.h"
+#include "platform/terminal/Utf8Bytes.h"
 
 namespace gq::platform {
 namespace {
@@ -93,10 +94,11 @@ std::vector<Sequence> keypadSequences() {
   return out;
 }
 
-// What a crash writes: leave the alternate screen, plain colours, cursor shown
-// in the terminal's own shape, keypad back to normal.
-constexpr std::string_view kCrashReset = "\033[?1049l\033[m\033[?25h\033[0 q\033[?1l\033>";
-constexpr std::string_view kLinuxCrashReset = "\033[m\033[?25h\033[?0c\033[?1l\033>";
+// What a crash writes: leave the alternate screen, plain colours, cursor
+// shown, keypad back to normal; the cursor's shape and colour follow, as the
+// display keeps them for platform/Signals.
+constexpr std::string_view kCrashReset = "\033[?1049l\033[m\033[?25h\033[?1l\033>";
+constexpr std::string_view kLinuxCrashReset = "\033[m\033[?25h\033[?1l\033>";
 
 // The terminal driver passes what is written as it is (no CR added before a
 // line feed): the display sends no line feeds, and the driver need not look
@@ -138,7 +140,8 @@ CursesTerminal::CursesTerminal(std::FILE* output, std::FILE* input) : output_(ou
   startUpStep("screen");
   // A terminal without cursor addressing would garble every picture.
   if (!validCapability(tigetstr(const_cast<char*>("cup")))) throw std::runtime_error("no cursor addressing");
-  const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  localeUtf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  byteLocale_ = MB_CUR_MAX == 1;
   const char* term = std::getenv("TERM");
   linuxConsole_ = term && std::strncmp(term, "linux", 5) == 0;
   raw();
@@ -160,7 +163,9 @@ CursesTerminal::CursesTerminal(std::FILE* output, std::FILE* input) : output_(ou
   refresh();
   std::fflush(output_);
   startUpStep("cleared");
-  display_ = std::make_unique<TerminalDisplay>(fileno(output_), readTerminfo(), colourMode(), utf8, linuxConsole_);
+  caps_ = readTerminfo();
+  display_ = std::make_unique<TerminalDisplay>(fileno(output_), caps_, colourMode(), localeUtf8_, linuxConsole_);
+  display_->setCursorLook(cursorLook(std::nullopt, std::nullopt));
   nextBlink_ = std::chrono::steady_clock::now() + kBlinkHalfPeriod;
   display_->cleared(LINES, COLS);
   startUpStep("display");
@@ -208,7 +213,13 @@ void CursesTerminal::askTerminal(bool askVersion) {
   facts.identify = validCapability(identify) ? identify : nullptr;
   facts.setting = setting ? setting : "";
   if (!worthAsking(facts)) return;
-  question_ = std::make_unique<TerminalQuery>(askVersion);
+  // The UTF-8 probe's character goes where the picture is not drawn yet.
+  const std::string probeRow = LINES >= TerminalQuery::kProbeRow && COLS >= 3
+                                   ? formatCapability(caps_.cursorAddress, TerminalQuery::kProbeRow - 1, 0)
+                                   : std::string();
+  question_ = std::make_unique<TerminalQuery>(
+      askVersion, probeRow, caps_.resetAttributes.empty() ? std::string_view("\033[m") : caps_.resetAttributes,
+      !(term && std::strncmp(term, "screen", 6) == 0));
   std::fputs(question_->request().c_str(), output_);
   std::fflush(output_);
   query_ = question_.get();
@@ -225,7 +236,33 @@ void CursesTerminal::awaitAnswer(bool wait) {
   if (!wait && !question_->answered() && std::chrono::steady_clock::now() < answerDeadline_) return;
   query_ = nullptr;
   keyboard_.switchOn(output_, question_->keyboardModes());
+  adoptAnswer(*question_);
   question_.reset();
+}
+
+// Colours only ever gained from the answer, and none where the user chose.
+void CursesTerminal::adoptAnswer(const TerminalQuery& answer) {
+  ColourMode mode = display_->colourMode();
+  if (const std::optional<ColourMode> shown = answer.colours(); shown && !colourChosen() && *shown > mode)
+    mode = *shown;
+  terminalUtf8_ = answer.decodesUtf8();
+  display_->redrawAs(mode, terminalUtf8_.value_or(localeUtf8_));
+  if (terminalUtf8_ == true && !localeUtf8_) typedUtf8_.emplace();
+  display_->setCursorLook(cursorLook(answer.cursorStyle(), answer.cursorColour()));
+}
+
+CursorLook CursesTerminal::cursorLook(std::optional<int> reportedStyle,
+                                      const std::optional<std::string>& reportedColour) const {
+  if (linuxConsole_) return CursorLook(true);
+  const char* term = std::getenv("TERM");
+  const bool colour = display_->colourMode() != ColourMode::Mono &&
+                      takesCursorColour(term ? term : "", caps_.setsCursorColour);
+  return CursorLook(reportedStyle, caps_.resetCursorStyle, colour, colour ? reportedColour : std::nullopt);
+}
+
+bool CursesTerminal::colourChosen() const {
+  const char* chosen = std::getenv("GLIMMERQUILL_COLORS");
+  return chosen && *chosen && knownColourChoice(chosen);
 }
 
 // GLIMMERQUILL_COLORS=direct|truecolor|24bit|256|16|8 overrides what a terminal says of itself.
@@ -241,6 +278,7 @@ ColourMode CursesTerminal::colourMode() const {
   const char* eight = validCapability(setaf) ? tiparm(setaf, 8) : nullptr;
   const char* term = std::getenv("TERM");
   terminal.brightCodes = takesBrightCodes(term ? term : "", eight ? eight : "");
+  terminal.directFamily = showsDirectColour(term ? term : "");
   return colourModeOf(terminal);
 }
 
@@ -280,7 +318,7 @@ void CursesTerminal::beep() { ::beep(); }
 void CursesTerminal::decodeEscape() {
   wint_t next = 0;
   wtimeout(stdscr, 0);
-  int r = wget_wch(stdscr, &next);
+  int r = readChar(&next);
   if (r == ERR) {
     keys_.push_back(KeyEvent::character(27));
     return;
@@ -308,7 +346,7 @@ void CursesTerminal::readSequence(EscapeSequence sequence, std::optional<char32_
   std::string body;
   for (bool first = true;; first = false) {
     wint_t ch = 0;
-    const int r = wget_wch(stdscr, &ch);
+    const int r = readChar(&ch);
     if (r == ERR) {
       if (first && introducer)
         if (std::optional<KeyEvent> alt = altKey(*introducer)) keys_.push_back(*alt);
@@ -334,6 +372,14 @@ void CursesTerminal::takeSequence(char32_t introducer, std::string_view body) {
 }
 
 void CursesTerminal::decodeChar(wint_t ch) {
+  if (typedUtf8_ && ch >= 0x80 && ch <= 0xFF) {
+    // A UTF-8 terminal read in a single-byte locale: its bytes make the character.
+    std::optional<char32_t> typed = typedUtf8_->add(static_cast<std::uint8_t>(ch));
+    if (!typed) return;
+    ch = static_cast<wint_t>(*typed);
+  } else if (typedUtf8_) {
+    typedUtf8_->clear();
+  }
   if (ch == 27) return decodeEscape();
   if (ch == 127) return keys_.push_back(KeyEvent::character(8));
   if (ch == 0) return keys_.push_back(KeyEvent::extended(scan::CtrlTwo));
@@ -394,10 +440,20 @@ void CursesTerminal::decodeKeyCode(int code) {
   if (key) keys_.push_back(*key);
 }
 
+// In a single-byte locale a byte is read as it is: ncurses's wide read fails
+// on a byte the locale has no character for, and every read after it.
+int CursesTerminal::readChar(wint_t* ch) {
+  if (!byteLocale_) return wget_wch(stdscr, ch);
+  const int c = wgetch(stdscr);
+  if (c == ERR) return ERR;
+  *ch = static_cast<wint_t>(c);
+  return c >= KEY_MIN ? KEY_CODE_YES : OK;
+}
+
 bool CursesTerminal::readInput(int timeoutMs) {
   wtimeout(stdscr, timeoutMs);
   wint_t ch = 0;
-  const int r = wget_wch(stdscr, &ch);
+  const int r = readChar(&ch);
   drained_ = r == ERR;
   if (r == ERR) return false;
   if (r == KEY_CODE_YES) decodeKeyCode(static_cast<int>(ch));

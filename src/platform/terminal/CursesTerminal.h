@@ -15,6 +15,7 @@
 #include "platform/terminal/EscapeSequence.h"
 #include "platform/terminal/KeyboardModes.h"
 #include "platform/terminal/TerminalDisplay.h"
+#include "platform/terminal/Utf8Bytes.h"
 
 struct screen;
 
@@ -40,9 +41,16 @@ class CursesTerminal : public Terminal {
   void restore() override;
   // No key for this long ends the input, as a terminal that has gone.
   void setIdleLimit(std::chrono::seconds limit);
+  // Whether the pictures were drawn with ASCII look-alikes, and whether the
+  // terminal said it decodes UTF-8 (none: it did not say).
+  bool drewLookAlikes() const { return !display_->utf8(); }
+  std::optional<bool> terminalDecodesUtf8() const { return terminalUtf8_; }
 
  private:
   ColourMode colourMode() const;
+  bool colourChosen() const;
+  CursorLook cursorLook(std::optional<int> reportedStyle, const std::optional<std::string>& reportedColour) const;
+  void adoptAnswer(const TerminalQuery& answer);
   void undoSetUp(const std::optional<termios>& shellModes) noexcept;
   void setUpKeys();
   // Shows the next blink phase when it is due; the time to the one after,
@@ -50,6 +58,7 @@ class CursesTerminal : public Terminal {
   std::optional<std::chrono::steady_clock::duration> untilBlink();
   // Reads what the terminal sent, decoding it into keys; false on timeout.
   bool readInput(int timeoutMs);
+  int readChar(wint_t* ch);
   void decodeChar(wint_t ch);
   void decodeKeyCode(int code);
   void decodeEscape();
@@ -72,6 +81,11 @@ class CursesTerminal : public Terminal {
   bool ended_ = false;  // the terminal has gone: its input ended
   bool drained_ = false;  // the last read found nothing: more can come only through the terminal
   bool linuxConsole_ = false;
+  bool localeUtf8_ = false;
+  bool byteLocale_ = false;  // one byte a character
+  std::optional<bool> terminalUtf8_;
+  std::optional<Utf8Bytes> typedUtf8_;  // where the keys' bytes are UTF-8 and the locale's are not
+  Capabilities caps_;
   bool restored_ = false;
   std::unique_ptr<TerminalDisplay> display_;
   std::chrono::steady_clock::time_point nextBlink_;

@@ -35,10 +35,30 @@ TerminalDisplay::TerminalDisplay(int fd, Capabilities caps, ColourMode colours, 
     : fd_(fd),
       caps_(std::move(caps)),
       scheme_(colours, caps_.endsAttributesAlone ? std::string_view() : std::string_view(caps_.resetAttributes)),
+      utf8_(utf8),
       glyphs_(utf8),
       writer_(caps_, scheme_, glyphs_),
-      linuxConsole_(linuxConsole) {
+      linuxConsole_(linuxConsole),
+      look_(linuxConsole) {
   for (std::size_t attr = 0; attr < pens_.size(); ++attr) pens_[attr] = scheme_.penOf(static_cast<std::uint8_t>(attr));
+}
+
+void TerminalDisplay::setCursorLook(const CursorLook& look) {
+  look_ = look;
+  sentShape_.reset();  // the shape is sent again with the cursor, as the colour is
+  show();
+}
+
+void TerminalDisplay::redrawAs(ColourMode colours, bool utf8) {
+  if (colours == scheme_.mode() && utf8 == utf8_) return;
+  // The writer keeps references to the scheme and the glyphs: both are replaced in place.
+  scheme_ = ColourScheme(colours, caps_.endsAttributesAlone ? std::string_view() : std::string_view(caps_.resetAttributes));
+  utf8_ = utf8;
+  glyphs_ = GlyphCodes(utf8);
+  for (std::size_t attr = 0; attr < pens_.size(); ++attr) pens_[attr] = scheme_.penOf(static_cast<std::uint8_t>(attr));
+  writer_.resetPen();
+  writer_.add(caps_.clearScreen);
+  cleared(rows_, columns_);
 }
 
 void TerminalDisplay::cleared(int rows, int columns) {
@@ -58,10 +78,11 @@ void TerminalDisplay::resumed() {
   cursorShown_.reset();
   sentShape_.reset();
   forgetBlinkPhases();
+  look_.forget();
 }
 
 std::string TerminalDisplay::shellCursor() const {
-  return (linuxConsole_ ? "\033[?0c" : "\033[0 q") + caps_.showCursor;
+  return (shapeChanged_ ? look_.shapeBack() : std::string()) + look_.colourBack() + caps_.showCursor;
 }
 
 void TerminalDisplay::present(VisibleCells cells, const CursorState& cursor) {
@@ -139,7 +160,8 @@ void TerminalDisplay::release() {
 
 void TerminalDisplay::leave() {
   writer_.resetPen();
-  if (shapeChanged_) writer_.add(linuxConsole_ ? "\033[?0c" : "\033[0 q");
+  if (shapeChanged_) writer_.add(look_.shapeBack());
+  writer_.add(look_.colourBack());
   if (cursorShown_ != true) writer_.add(caps_.showCursor);
   cursorShown_ = true;
   send();
@@ -178,7 +200,8 @@ void TerminalDisplay::showCursor() {
     sentShape_.reset();  // showing the cursor may give it the terminal's own shape again
   }
   cursorShown_ = true;
-  if (sentShape_ != cursor_.shape) {
+  colourCursor();
+  if (sentShape_ != cursor_.shape && look_.sendsShape(cursor_.shape, shapeChanged_)) {
     const bool insert = cursor_.shape == CursorShape::Insert;
     writer_.add(linuxConsole_ ? (insert ? "\033[?4c" : "\033[?2c") : (insert ? "\033[1 q" : "\033[3 q"));
     sentShape_ = cursor_.shape;
@@ -186,7 +209,19 @@ void TerminalDisplay::showCursor() {
   }
 }
 
+// The colour of the glyph under the cursor, where the terminal takes one.
+void TerminalDisplay::colourCursor() {
+  const std::size_t cell = static_cast<std::size_t>((std::clamp(cursor_.row, 1, kRows) - 1) * kColumns +
+                                                    std::clamp(cursor_.column, 1, kColumns) - 1);
+  writer_.add(look_.colourFor(cells_[2 * cell + 1] & 15));
+}
+
 void TerminalDisplay::send() {
+  // A suspend or a crash gives the shell the cursor as the end would.
+  if (std::string cursor = shellCursor(); cursor != shellCursorSet_) {
+    setShellCursor(cursor);
+    shellCursorSet_ = std::move(cursor);
+  }
   if (!writer_.output().empty()) writeAll(fd_, writer_.output());
   writer_.takeOutput();
 }

@@ -6,6 +6,7 @@
 #include "platform/Terminal.h"
 #include "platform/terminal/Capabilities.h"
 #include "platform/terminal/ColourScheme.h"
+#include "platform/terminal/CursorLook.h"
 #include "platform/terminal/FrameWriter.h"
 #include "platform/terminal/GlyphCodes.h"
 
@@ -23,8 +24,16 @@ class TerminalDisplay {
   // Back from a suspend: the shell may have left the cursor any way, so its
   // look is sent again at the next show.
   void resumed();
-  // The bytes that give the shell its cursor back: shown, in its own shape.
+  // The bytes that give the shell its cursor back: shown, in its own shape
+  // and colour. Kept up to date for a suspend and a crash (platform/Signals).
   std::string shellCursor() const;
+  // What is known of the cursor's shape and colour on this terminal.
+  void setCursorLook(const CursorLook& look);
+  // The terminal was found to show colours or glyphs otherwise: the whole
+  // frame is drawn again in the new way, when that differs.
+  void redrawAs(ColourMode colours, bool utf8);
+  ColourMode colourMode() const { return scheme_.mode(); }
+  bool utf8() const { return utf8_; }
   void present(VisibleCells cells, const CursorState& cursor);
   // Whether some shown cell blinks.
   bool blinking() const { return fits_ && blinkingCount_ > 0; }
@@ -50,11 +59,13 @@ class TerminalDisplay {
   // The frame's row from the cells, its list of blinking cells too.
   void renderRow(int row);
   void showCursor();
+  void colourCursor();
   void send();
 
   int fd_;
   Capabilities caps_;
   ColourScheme scheme_;
+  bool utf8_;
   GlyphCodes glyphs_;
   FrameWriter writer_;
   bool linuxConsole_;
@@ -76,6 +87,8 @@ class TerminalDisplay {
   std::optional<bool> cursorShown_;  // none: not known
   std::optional<CursorShape> sentShape_;  // none: the terminal's own, or not known
   bool shapeChanged_ = false;             // some shape was sent: the end sends the user's back
+  CursorLook look_;
+  std::string shellCursorSet_;            // what platform/Signals was last given
   Frame frame_{};
 };
 

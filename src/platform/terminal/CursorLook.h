@@ -1,0 +1,54 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/Terminal.h"
+
+namespace gq::platform {
+
+// The cursor's colour and the shape the shell gets back. Where the terminal
+// takes a cursor colour (OSC 12), the cursor takes the colour of the glyph
+// under it, as on the PC, sent only when it changes and reset (OSC 112) on
+// the way out. The shape given back is the one the terminal reported at
+// start, else terminfo's reset (Se), else its default (which may not be the
+// user's): there the normal shape is left as the terminal's own until some
+// other shape has been sent.
+class CursorLook {
+ public:
+  // Nothing known of the terminal: its default shape given back, no colour.
+  explicit CursorLook(bool linuxConsole = false);
+  // With the colour the terminal reported, that is set again before the reset
+  // (which not every terminal that takes a colour knows).
+  CursorLook(std::optional<int> reportedStyle, std::string_view resetStyle, bool takesColour,
+             std::optional<std::string> reportedColour = std::nullopt);
+
+  // Whether the shape is sent for this wanted shape, some shape having been
+  // sent or not.
+  bool sendsShape(CursorShape wanted, bool anySent) const {
+    return shapeKnown_ || anySent || wanted != CursorShape::Normal;
+  }
+  // The bytes that colour the cursor as a glyph of this CGA colour; empty
+  // when it has that colour already or takes none.
+  std::string_view colourFor(int cga);
+  // The colour the terminal shows is not known (a resume): sent again.
+  void forget() { sent_.reset(); }
+  // What gives the shell its shape back, and its cursor colour (empty when none was set).
+  const std::string& shapeBack() const { return shapeBack_; }
+  const std::string& colourBack() const;
+
+ private:
+  std::string shapeBack_;
+  bool shapeKnown_ = true;
+  bool takesColour_ = false;
+  std::optional<std::uint32_t> sent_;
+  std::string colour_;
+  std::string colourBack_;  // what colourBack gives once a colour was sent
+};
+
+// Whether a terminal takes a cursor colour: terminfo names how (Cs), or its
+// TERM is of a family known to (xterm, rxvt, kitty, VTE, foot, Alacritty, st).
+bool takesCursorColour(std::string_view term, bool hasColourCapability);
+
+}  // namespace gq::platform

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "platform/terminal/CursorLook.h"
+
+namespace gq::platform {
+namespace {
+
+// The shape given back: the one reported, else terminfo's reset, else the
+// terminal's default; only there the normal shape waits for another first.
+TEST(CursorLook, TheShapeGivenBack) {
+  struct Case {
+    const char* terminal;
+    std::optional<int> reported;
+    const char* resetStyle;
+    std::string back;
+    bool normalSentFirst;
+  };
+  const Case cases[] = {
+      {"reported steady block", 2, "\033[1 q", "\033[2 q", true},
+      {"reported blinking bar", 5, "", "\033[5 q", true},
+      {"terminfo's Se", std::nullopt, "\033[2 q", "\033[2 q", true},
+      {"nothing known (rxvt-unicode)", std::nullopt, "", "\033[0 q", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.terminal);
+    const CursorLook look(c.reported, c.resetStyle, false);
+    EXPECT_EQ(look.shapeBack(), c.back);
+    EXPECT_EQ(look.sendsShape(CursorShape::Normal, false), c.normalSentFirst);
+    EXPECT_TRUE(look.sendsShape(CursorShape::Insert, false));
+    EXPECT_TRUE(look.sendsShape(CursorShape::Normal, true)) << "once changed, the normal shape is sent";
+  }
+  EXPECT_EQ(CursorLook(true).shapeBack(), "\033[?0c");
+  EXPECT_EQ(CursorLook(false).shapeBack(), "\033[0 q");
+}
+
+TEST(CursorLook, TheColourOnlyWhenItChangesAndResetOnlyWhenSet) {
+  CursorLook look(std::nullopt, "\033[2 q", true);
+  EXPECT_EQ(look.colourBack(), "");
+  EXPECT_EQ(look.colourFor(0x06), "\033]12;#aa5500\033\\");  // brown, not dark yellow
+  EXPECT_EQ(look.colourFor(0x06), "");
+  EXPECT_EQ(look.colourFor(0x0F), "\033]12;#ffffff\033\\");
+  EXPECT_EQ(look.colourFor(0x1F), "") << "only the foreground's colour counts";
+  look.forget();
+  EXPECT_EQ(look.colourFor(0x0F), "\033]12;#ffffff\033\\") << "sent again after a resume";
+  EXPECT_EQ(look.colourBack(), "\033]112\033\\");
+
+  // st knows no OSC 112: the colour it reported is set again first.
+  CursorLook reported(std::nullopt, "\033[2 q", false, "rgb:cccc/cccc/cccc");
+  EXPECT_EQ(reported.colourBack(), "") << "nothing sent yet";
+  EXPECT_EQ(reported.colourFor(0x07), "\033]12;#aaaaaa\033\\") << "a reported colour: it takes one";
+  EXPECT_EQ(reported.colourBack(), "\033]12;rgb:cccc/cccc/cccc\033\\\033]112\033\\");
+
+  CursorLook none(std::nullopt, "\033[2 q", false);
+  EXPECT_EQ(none.colourFor(0x0F), "");
+  EXPECT_EQ(none.colourBack(), "");
+}
+
+TEST(CursorLook, TerminalsThatTakeACursorColour) {
+  struct Case {
+    const char* term;
+    bool capability;
+    bool takes;
+  };
+  const Case cases[] = {
+      {"rxvt-unicode-256color", false, true}, {"xterm", false, true},  {"xterm-kitty", false, true},
+      {"tmux-256color", true, true},          {"screen", false, false}, {"linux", false, false},
+      {"putty-256color", false, false},       {"dumb", true, true},     {"st-256color", false, true},
+      {"stterm", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term);
+    EXPECT_EQ(takesCursorColour(c.term, c.capability), c.takes);
+  }
+}
+
+}  // namespace
+}  // namespace gq::platform

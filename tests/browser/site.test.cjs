@@ -220,6 +220,8 @@ test("the picture on the screen is gql export's, pixel for pixel", async () => {
 
   // Twice the size where there is room: whole pixels, no smoothing.
   await page.setViewport({ width: 1600, height: 1000 });
+  // The page fits its picture on the resize event, which comes after the new viewport.
+  await page.waitForFunction(() => document.querySelector("main img").getBoundingClientRect().width !== 720, { timeout: 2000 }).catch(() => {});
   const large = await (await page.$("main img")).boundingBox();
   assert.equal(large.width, 1440);
   const big = decodePng(await page.screenshot({ clip: large, type: "png" }));

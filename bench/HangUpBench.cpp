@@ -25,16 +25,6 @@ constexpr double kBoundSeconds = 1.0;
 enum Place { Intro, Page, OutputBlocked };
 enum Kind { Signal, MasterClosed };
 
-gq::test::ScreenData busyPage() {
-  gq::test::ScreenData page('#', 0x1E);
-  for (int row = 1; row <= 25; ++row)
-    for (int column = 1; column <= 80; ++column)
-      page.put(row, column, static_cast<std::uint8_t>('A' + (row + column) % 26),
-               static_cast<std::uint8_t>(1 + (row * 7 + column) % 127));
-  page.text(1, 1, "PAGE", 0x0F);
-  return page;
-}
-
 bool inWrite(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
   long number = -1;
@@ -64,7 +54,7 @@ void BM_HangUpToTheEnd(benchmark::State& state) {
   gq::test::TempDir dir;
   dir.write("INTRO.GQL", gq::test::screenImage(gq::test::ScreenData('%', 0x5F).bytes));
   dir.write("HUP.\xFF", "P\r\n.GQL\r\n");
-  dir.write("P.GQL", gq::test::screenImage(busyPage().bytes));
+  dir.write("P.GQL", gq::test::screenImage(gq::test::everyCellInColour().bytes));
   std::vector<double> times;
   bool allEnded = true;
   for (auto _ : state) {

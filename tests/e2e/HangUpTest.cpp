@@ -34,22 +34,11 @@ const PlaceCase kPlaces[] = {{Place::Intro, "intro"},   {Place::Blinking, "blink
                              {Place::Page, "page"},     {Place::OutputBlocked, "output_blocked"},
                              {Place::Stopped, "stopped"}};
 
-// A page whose every cell changes colour from the last: a redraw is large.
-ScreenData busyPage() {
-  ScreenData page('#', 0x1E);
-  for (int row = 1; row <= 25; ++row)
-    for (int column = 1; column <= 80; ++column)
-      page.put(row, column, static_cast<std::uint8_t>('A' + (row + column) % 26),
-               static_cast<std::uint8_t>(1 + (row * 7 + column) % 127));
-  page.text(1, 1, "PAGE", 0x0F);
-  return page;
-}
-
 void writeStory(const TempDir& dir, bool blinkingIntro) {
   ScreenData intro('%', blinkingIntro ? 0xDF : 0x5F);
   dir.write("INTRO.GQL", screenImage(intro.bytes));
   dir.write("HUP.\xFF", "P\r\n.GQL\r\n");
-  dir.write("P.GQL", screenImage(busyPage().bytes));
+  dir.write("P.GQL", screenImage(everyCellInColour().bytes));
 }
 
 std::string procField(pid_t pid, const char* file) {

@@ -29,4 +29,15 @@ struct ScreenData {
   std::vector<std::uint8_t> bytes;
 };
 
+// A page whose every cell changes colour from the last: a redraw is large.
+inline ScreenData everyCellInColour() {
+  ScreenData page('#', 0x1E);
+  for (int row = 1; row <= 25; ++row)
+    for (int column = 1; column <= 80; ++column)
+      page.put(row, column, static_cast<std::uint8_t>('A' + (row + column) % 26),
+               static_cast<std::uint8_t>(1 + (row * 7 + column) % 127));
+  page.text(1, 1, "PAGE", 0x0F);
+  return page;
+}
+
 }  // namespace gq::test

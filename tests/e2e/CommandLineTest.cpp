@@ -188,7 +188,9 @@ TEST(CommandLine, TheGlyphsAreUtf8WhereTheTerminalDecodesIt) {
     EXPECT_EQ(s.cell(2, 2).glyph, U' ') << "the probe's character is gone";
     ASSERT_EQ(leaveAndQuit(s, "x"), 0);
     EXPECT_EQ(s.output().find("ASCII look-alikes") != std::string::npos, c.said != nullptr);
-    if (c.said) EXPECT_NE(s.output().find(c.said), std::string::npos);
+    if (c.said) {
+      EXPECT_NE(s.output().find(c.said), std::string::npos);
+    }
   }
 }
 

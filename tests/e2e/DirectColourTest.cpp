@@ -110,7 +110,9 @@ TEST(DirectColour, ChosenWhereTheTerminalShowsItWhenAsked) {
         EXPECT_EQ(paletteIndex(fg), (colour & 8) | (colour & 2) | (colour >> 2 & 1) | (colour & 1) << 2);
       }
     }
-    if (c.direct) EXPECT_EQ(rgbOf(s.cell(19, 27).fg), 0xAA5500u);
+    if (c.direct) {
+      EXPECT_EQ(rgbOf(s.cell(19, 27).fg), 0xAA5500u);
+    }
     EXPECT_EQ(leaveAndQuit(s, "x"), 0);
   }
 }

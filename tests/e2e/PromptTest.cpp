@@ -110,6 +110,42 @@ TEST(PromptTyping, TheCursorsColourAndTheShapeTheTerminalHad) {
   EXPECT_NE(s.output().find("\033[5 q", set), std::string::npos);
 }
 
+// rxvt-unicode neither reports its cursor colour nor knows OSC 112: its own
+// cursor has the foreground's colour, which COLORFGBG names as a palette
+// index and OSC 12 takes as one. Without that index there is no way back, and
+// the cursor is not coloured.
+TEST(PromptTyping, ACursorColourOnlyWhereTheTerminalsOwnComesBack) {
+  struct Case {
+    const char* colourFgBg;
+    std::optional<std::string> back;  // none: no colour is set
+  };
+  const Case cases[] = {
+      {"0;default;15", "\033]12;0\033\\"},
+      {"15;default;0", "\033]12;15\033\\"},
+      {"default;default", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.colourFgBg);
+    Folder f;
+    PtyOptions options;
+    options.term = "rxvt-unicode-256color";
+    options.answers = Answers::Emulator;
+    options.environment = {{"COLORFGBG", c.colourFgBg}};
+    PtySession s(f.dir.path(), options);
+    ASSERT_TRUE(atPrompt(s));
+    const std::size_t set = s.output().rfind("\033]12;#");
+    EXPECT_EQ(set != std::string::npos, c.back.has_value());
+    s.send("q\r");
+    EXPECT_EQ(s.waitExit(), 0);
+    if (c.back) {
+      const std::size_t back = s.output().find(*c.back, set);
+      ASSERT_NE(back, std::string::npos);
+      EXPECT_EQ(s.output().find("\033]12;#", back), std::string::npos) << "nothing coloured after";
+    }
+  }
+}
+
 TEST(PromptTyping, QuitWithBlanksAndRedoFromStart) {
   for (const std::string quit : {"q\r", "  Q  \r"}) {
     SCOPED_TRACE(quit);

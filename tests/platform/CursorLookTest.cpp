@@ -34,6 +34,12 @@ TEST(CursorLook, TheShapeGivenBack) {
   }
   EXPECT_EQ(CursorLook(true).shapeBack(), "\033[?0c");
   EXPECT_EQ(CursorLook(false).shapeBack(), "\033[0 q");
+  // Nothing known: rxvt-unicode's own default is a steady block, which its 0 is not.
+  EXPECT_EQ(CursorLook(std::nullopt, "", std::nullopt, shapeBackUnknown("rxvt-unicode-256color")).shapeBack(),
+            "\033[2 q");
+  EXPECT_EQ(shapeBackUnknown("vt220"), "\033[0 q");
+  EXPECT_EQ(CursorLook(std::nullopt, "\033[1 q", std::nullopt, shapeBackUnknown("rxvt")).shapeBack(), "\033[1 q")
+      << "terminfo's Se comes first";
 }
 
 TEST(CursorLook, TheColourOnlyWhenItChangesAndResetOnlyWhenSet) {

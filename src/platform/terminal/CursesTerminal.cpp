@@ -260,7 +260,8 @@ CursorLook CursesTerminal::cursorLook(std::optional<int> reportedStyle,
                       takesCursorColour(term ? term : "", caps_.setsCursorColour);
   return CursorLook(reportedStyle, caps_.resetCursorStyle,
                     colour ? cursorColourBack(term ? term : "", reportedColour, colourFgBg ? colourFgBg : "")
-                           : std::nullopt);
+                           : std::nullopt,
+                    shapeBackUnknown(term ? term : ""));
 }
 
 bool CursesTerminal::colourChosen() const {

@@ -15,14 +15,14 @@ constexpr const char* kColourReset = "\033]112\033\\";
 CursorLook::CursorLook(bool linuxConsole) : shapeBack_(linuxConsole ? "\033[?0c" : "\033[0 q") {}
 
 CursorLook::CursorLook(std::optional<int> reportedStyle, std::string_view resetStyle,
-                       std::optional<std::string> colourBack)
+                       std::optional<std::string> colourBack, std::string_view unknownBack)
     : takesColour_(colourBack.has_value()), colourBack_(std::move(colourBack).value_or(std::string())) {
   if (reportedStyle) {
     shapeBack_ = "\033[" + std::to_string(*reportedStyle) + " q";
   } else if (!resetStyle.empty()) {
     shapeBack_ = resetStyle;
   } else {
-    shapeBack_ = "\033[0 q";
+    shapeBack_ = unknownBack;
     shapeKnown_ = false;
   }
 }
@@ -48,6 +48,10 @@ bool takesCursorColour(std::string_view term, bool hasColourCapability) {
   for (std::string_view family : {"xterm", "rxvt", "kitty", "vte", "gnome", "foot", "alacritty"})
     if (term.substr(0, family.size()) == family) return true;
   return term == "st" || term.starts_with("st-");
+}
+
+std::string_view shapeBackUnknown(std::string_view term) {
+  return term.starts_with("rxvt") ? "\033[2 q" : "\033[0 q";
 }
 
 std::optional<std::string> cursorColourBack(std::string_view term, const std::optional<std::string>& reported,

@@ -21,8 +21,10 @@ class CursorLook {
   explicit CursorLook(bool linuxConsole = false);
   // With what gives the terminal its own cursor colour back (cursorColourBack),
   // the cursor takes the colour of the glyph under it; without, no colour.
+  // `unknownBack`: the shape given back where neither the report nor terminfo
+  // names one (shapeBackUnknown).
   CursorLook(std::optional<int> reportedStyle, std::string_view resetStyle,
-             std::optional<std::string> colourBack = std::nullopt);
+             std::optional<std::string> colourBack = std::nullopt, std::string_view unknownBack = "\033[0 q");
 
   // Whether the shape is sent for this wanted shape, some shape having been
   // sent or not.
@@ -50,6 +52,11 @@ class CursorLook {
 // Whether a terminal takes a cursor colour: terminfo names how (Cs), or its
 // TERM is of a family known to (xterm, rxvt, kitty, VTE, foot, Alacritty, st).
 bool takesCursorColour(std::string_view term, bool hasColourCapability);
+
+// The shape a terminal that reports none and has no Se gets back: its
+// default (0), but rxvt-unicode takes 0 for a blinking block, and its own
+// default is a steady one (2).
+std::string_view shapeBackUnknown(std::string_view term);
 
 // What gives a terminal that takes a cursor colour its own back: the colour it
 // reported set again (not every such terminal knows the reset), then the reset

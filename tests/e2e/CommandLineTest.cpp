@@ -161,9 +161,13 @@ TEST(CommandLine, TheGlyphsAreUtf8WhereTheTerminalDecodesIt) {
     bool decodes;
     char32_t block;
     const char* said;
+    int answerDelayMs = 0;
   };
+  // Drawn before the answer came, the intro is drawn again with the glyphs
+  // the answer chose, letters too (the look-alike of ¶ is P).
   const Case cases[] = {
       {"LC_ALL=C, a UTF-8 terminal", "C", true, U'\u2588', nullptr},
+      {"LC_ALL=C, the answer after the intro was drawn", "C", true, U'\u2588', nullptr, 40},
       {"LC_CTYPE=C alone, a UTF-8 terminal", nullptr, true, U'\u2588', nullptr},
       {"a UTF-8 locale, a terminal of single bytes", "C.UTF-8", false, U'#',
        "glimmerquill: the terminal does not decode UTF-8, so the pictures were drawn with ASCII look-alikes"},
@@ -179,11 +183,14 @@ TEST(CommandLine, TheGlyphsAreUtf8WhereTheTerminalDecodesIt) {
     PtyOptions options;
     options.answers = Answers::Emulator;
     options.decodesUtf8 = c.decodes;
+    options.answerDelay = std::chrono::milliseconds(c.answerDelayMs);
     if (c.locale) options.environment = {{"LC_ALL", c.locale}};
     else options.environment = {{"LC_ALL", ""}, {"LANG", "C.UTF-8"}, {"LC_CTYPE", "C"}};
     PtySession s(dir.path(), options);
     ASSERT_TRUE(s.waitForText(1, 1, "PLAIN"));
     EXPECT_TRUE(s.waitFor([&] { return s.cell(2, 1).glyph == c.block; })) << static_cast<int>(s.cell(2, 1).glyph);
+    s.settle(std::chrono::milliseconds(250));  // past the deadline: the answer taken
+    EXPECT_EQ(s.text(1, 1, 5), "PLAIN");
     EXPECT_EQ(s.cell(3, 1).glyph, c.decodes ? U'\u2554' : U'+');
     EXPECT_EQ(s.cell(2, 2).glyph, U' ') << "the probe's character is gone";
     ASSERT_EQ(leaveAndQuit(s, "x"), 0);

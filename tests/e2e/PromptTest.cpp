@@ -110,6 +110,73 @@ TEST(PromptTyping, TheCursorsColourAndTheShapeTheTerminalHad) {
   EXPECT_NE(s.output().find("\033[5 q", set), std::string::npos);
 }
 
+// rxvt-unicode neither reports its cursor colour nor knows OSC 112: its own
+// cursor has the foreground's colour, which COLORFGBG names as a palette
+// index and OSC 12 takes as one. Without that index there is no way back, and
+// the cursor is not coloured.
+TEST(PromptTyping, ACursorColourOnlyWhereTheTerminalsOwnComesBack) {
+  struct Case {
+    const char* colourFgBg;
+    std::optional<std::string> back;  // none: no colour is set
+  };
+  const Case cases[] = {
+      {"0;default;15", "\033]12;0\033\\"},
+      {"15;default;0", "\033]12;15\033\\"},
+      {"default;default", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.colourFgBg);
+    Folder f;
+    PtyOptions options;
+    options.term = "rxvt-unicode-256color";
+    options.answers = Answers::Emulator;
+    options.environment = {{"COLORFGBG", c.colourFgBg}};
+    PtySession s(f.dir.path(), options);
+    ASSERT_TRUE(atPrompt(s));
+    const std::size_t set = s.output().rfind("\033]12;#");
+    EXPECT_EQ(set != std::string::npos, c.back.has_value());
+    s.send("q\r");
+    EXPECT_EQ(s.waitExit(), 0);
+    if (c.back) {
+      const std::size_t back = s.output().find(*c.back, set);
+      ASSERT_NE(back, std::string::npos);
+      EXPECT_EQ(s.output().find("\033]12;#", back), std::string::npos) << "nothing coloured after";
+    }
+  }
+}
+
+// A terminal that reports no shape and whose terminfo names no reset: the
+// normal cursor is left as the terminal's own; once insert mode has changed
+// it, rxvt-unicode gets its own default back, a steady block (2), not the
+// blinking one that 0 is there. Elsewhere 0 is the terminal's default.
+TEST(PromptTyping, TheShapeGivenBackWhereNoneIsKnown) {
+  struct Case {
+    const char* term;
+    const char* back;
+  };
+  const Case cases[] = {{"vt220", "\033[0 q"}, {"rxvt-unicode-256color", "\033[2 q"}, {"rxvt-unicode", "\033[2 q"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term);
+    Folder f;
+    PtyOptions options;
+    options.term = c.term;
+    options.answers = Answers::Attributes;
+    PtySession s(f.dir.path(), options);
+    ASSERT_TRUE(atPrompt(s));
+    EXPECT_EQ(s.output().find("\033[3 q"), std::string::npos) << "the normal shape is the terminal's own";
+    s.send("\033[2~");  // Ins
+    ASSERT_TRUE(s.waitFor([&] { return s.output().find("\033[1 q") != std::string::npos; }));
+    const std::size_t inserting = s.output().find("\033[1 q") + 5;
+    s.send("q\r");
+    EXPECT_EQ(s.waitExit(), 0);
+    const std::string end = s.output().substr(inserting);
+    const std::size_t back = end.find(c.back);
+    ASSERT_NE(back, std::string::npos) << ::testing::PrintToString(end);
+    EXPECT_EQ(end.find(" q", back + 4), std::string::npos) << "the last shape sent";
+  }
+}
+
 TEST(PromptTyping, QuitWithBlanksAndRedoFromStart) {
   for (const std::string quit : {"q\r", "  Q  \r"}) {
     SCOPED_TRACE(quit);

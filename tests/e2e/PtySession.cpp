@@ -127,6 +127,7 @@ PtySession::PtySession(const std::filesystem::path& directory, const PtyOptions&
     setenv("TERM", options.term.c_str(), 1);
     setenv("LC_ALL", "C.UTF-8", 1);
     unsetenv("COLORTERM");  // the colour mode comes from TERM unless a test says otherwise
+    unsetenv("COLORFGBG");
     unsetenv("GLIMMERQUILL_COLORS");
     unsetenv("SSH_ORIGINAL_COMMAND");  // a forced command confines; only a test that says so runs as one
     for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);

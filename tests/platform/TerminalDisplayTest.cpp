@@ -113,7 +113,7 @@ TEST(TerminalDisplay, LeavingShowsTheCursorAndTheTerminalsOwnColours) {
 // changes; the end gives the shape the terminal reported and resets the colour.
 TEST(TerminalDisplay, TheCursorsColourFollowsTheGlyphUnderIt) {
   PipedDisplay d;
-  d.display->setCursorLook(CursorLook(2, "\033[1 q", true));
+  d.display->setCursorLook(CursorLook(2, "\033[1 q", cursorColourBack("xterm", std::nullopt, "")));
   d.display->cleared(25, 80);
   ScreenData screen(' ', 0x07);
   screen.text(6, 50, "ab", 0x0E);  // yellow

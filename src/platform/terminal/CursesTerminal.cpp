@@ -255,9 +255,13 @@ CursorLook CursesTerminal::cursorLook(std::optional<int> reportedStyle,
                                       const std::optional<std::string>& reportedColour) const {
   if (linuxConsole_) return CursorLook(true);
   const char* term = std::getenv("TERM");
+  const char* colourFgBg = std::getenv("COLORFGBG");
   const bool colour = display_->colourMode() != ColourMode::Mono &&
                       takesCursorColour(term ? term : "", caps_.setsCursorColour);
-  return CursorLook(reportedStyle, caps_.resetCursorStyle, colour, colour ? reportedColour : std::nullopt);
+  return CursorLook(reportedStyle, caps_.resetCursorStyle,
+                    colour ? cursorColourBack(term ? term : "", reportedColour, colourFgBg ? colourFgBg : "")
+                           : std::nullopt,
+                    shapeBackUnknown(term ? term : ""));
 }
 
 bool CursesTerminal::colourChosen() const {

@@ -1,6 +1,7 @@
 #include "platform/terminal/CursorLook.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "platform/Palette.h"
 
@@ -13,17 +14,15 @@ constexpr const char* kColourReset = "\033]112\033\\";
 
 CursorLook::CursorLook(bool linuxConsole) : shapeBack_(linuxConsole ? "\033[?0c" : "\033[0 q") {}
 
-CursorLook::CursorLook(std::optional<int> reportedStyle, std::string_view resetStyle, bool takesColour,
-                       std::optional<std::string> reportedColour)
-    : takesColour_(takesColour || reportedColour) {
-  if (reportedColour) colourBack_ = "\033]12;" + *reportedColour + "\033\\";
-  colourBack_ += kColourReset;
+CursorLook::CursorLook(std::optional<int> reportedStyle, std::string_view resetStyle,
+                       std::optional<std::string> colourBack, std::string_view unknownBack)
+    : takesColour_(colourBack.has_value()), colourBack_(std::move(colourBack).value_or(std::string())) {
   if (reportedStyle) {
     shapeBack_ = "\033[" + std::to_string(*reportedStyle) + " q";
   } else if (!resetStyle.empty()) {
     shapeBack_ = resetStyle;
   } else {
-    shapeBack_ = "\033[0 q";
+    shapeBack_ = unknownBack;
     shapeKnown_ = false;
   }
 }
@@ -49,6 +48,22 @@ bool takesCursorColour(std::string_view term, bool hasColourCapability) {
   for (std::string_view family : {"xterm", "rxvt", "kitty", "vte", "gnome", "foot", "alacritty"})
     if (term.substr(0, family.size()) == family) return true;
   return term == "st" || term.starts_with("st-");
+}
+
+std::string_view shapeBackUnknown(std::string_view term) {
+  return term.starts_with("rxvt") ? "\033[2 q" : "\033[0 q";
+}
+
+std::optional<std::string> cursorColourBack(std::string_view term, const std::optional<std::string>& reported,
+                                            std::string_view colourFgBg) {
+  if (reported) return "\033]12;" + *reported + "\033\\" + kColourReset;
+  if (!term.starts_with("rxvt")) return std::string(kColourReset);
+  // COLORFGBG is "fg;bg" or "fg;default;bg", each a palette index or "default".
+  const std::string_view foreground = colourFgBg.substr(0, colourFgBg.find(';'));
+  if (foreground.empty() || foreground.size() > 2 ||
+      foreground.find_first_not_of("0123456789") != std::string_view::npos || std::stoi(std::string(foreground)) > 15)
+    return std::nullopt;
+  return "\033]12;" + std::string(foreground) + "\033\\";
 }
 
 }  // namespace gq::platform

@@ -19,10 +19,12 @@ class CursorLook {
  public:
   // Nothing known of the terminal: its default shape given back, no colour.
   explicit CursorLook(bool linuxConsole = false);
-  // With the colour the terminal reported, that is set again before the reset
-  // (which not every terminal that takes a colour knows).
-  CursorLook(std::optional<int> reportedStyle, std::string_view resetStyle, bool takesColour,
-             std::optional<std::string> reportedColour = std::nullopt);
+  // With what gives the terminal its own cursor colour back (cursorColourBack),
+  // the cursor takes the colour of the glyph under it; without, no colour.
+  // `unknownBack`: the shape given back where neither the report nor terminfo
+  // names one (shapeBackUnknown).
+  CursorLook(std::optional<int> reportedStyle, std::string_view resetStyle,
+             std::optional<std::string> colourBack = std::nullopt, std::string_view unknownBack = "\033[0 q");
 
   // Whether the shape is sent for this wanted shape, some shape having been
   // sent or not.
@@ -50,5 +52,18 @@ class CursorLook {
 // Whether a terminal takes a cursor colour: terminfo names how (Cs), or its
 // TERM is of a family known to (xterm, rxvt, kitty, VTE, foot, Alacritty, st).
 bool takesCursorColour(std::string_view term, bool hasColourCapability);
+
+// The shape a terminal that reports none and has no Se gets back: its
+// default (0), but rxvt-unicode takes 0 for a blinking block, and its own
+// default is a steady one (2).
+std::string_view shapeBackUnknown(std::string_view term);
+
+// What gives a terminal that takes a cursor colour its own back: the colour it
+// reported set again (not every such terminal knows the reset), then the reset
+// (OSC 112). rxvt-unicode knows neither the report nor the reset; its own
+// cursor has the foreground's colour, whose palette index its COLORFGBG names
+// and OSC 12 takes. None where there is no way back.
+std::optional<std::string> cursorColourBack(std::string_view term, const std::optional<std::string>& reported,
+                                            std::string_view colourFgBg);
 
 }  // namespace gq::platform

@@ -56,6 +56,9 @@ void TerminalDisplay::redrawAs(ColourMode colours, bool utf8) {
   utf8_ = utf8;
   glyphs_ = GlyphCodes(utf8);
   for (std::size_t attr = 0; attr < pens_.size(); ++attr) pens_[attr] = scheme_.penOf(static_cast<std::uint8_t>(attr));
+  // The frame holds its glyphs as the old table's codes and its pens as the old scheme's.
+  if (presented_)
+    for (int row = 0; row < kRows; ++row) renderRow(row);
   writer_.resetPen();
   writer_.add(caps_.clearScreen);
   cleared(rows_, columns_);

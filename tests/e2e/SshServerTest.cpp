@@ -7,7 +7,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -214,6 +217,56 @@ TEST(SshServer, AKilledClientLeavesNoViewer) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_TRUE(processesNaming(served().stories.string()).empty());
     s->waitExit();
+  }
+}
+
+// The README's lines for sshd_config, as a reader copies them: every
+// directive of the Match block and those it says go inside it.
+std::string readmeMatchBlock() {
+  std::ifstream in(GQ_README);
+  std::string block, line;
+  bool inSection = false, inFence = false, wanted = false;
+  while (std::getline(in, line)) {
+    if (line.starts_with("## ")) inSection = line == "## Serving stories over SSH";
+    if (!inSection) continue;
+    if (line.starts_with("```")) {
+      inFence = !inFence;
+      wanted = false;
+      continue;
+    }
+    if (!inFence) continue;
+    if (block.empty() && !line.starts_with("Match ")) continue;
+    if (line.starts_with("Match ") || line.starts_with("    ")) wanted = true;
+    if (wanted) block += line + "\n";
+  }
+  return block;
+}
+
+// sshd takes the block as written (Debian's OpenSSH refuses a directive that
+// a Match block may not hold), and for the readers' user it forces the
+// confined viewer and allows no forwarding of any kind.
+TEST(SshServer, TheReadmeMatchBlockIsValidForSshd) {
+  if (access("/usr/sbin/sshd", X_OK) != 0 || access("/usr/bin/ssh-keygen", X_OK) != 0)
+    GTEST_SKIP() << "OpenSSH is not installed";
+  const std::string block = readmeMatchBlock();
+  ASSERT_NE(block.find("ForceCommand"), std::string::npos) << block;
+  TempDir dir;
+  const std::string key = (dir.path() / "host_key").string();
+  ASSERT_EQ(std::system(("/usr/bin/ssh-keygen -q -t ed25519 -N '' -f " + key + " </dev/null >/dev/null").c_str()), 0);
+  const std::filesystem::path config =
+      dir.write("sshd_config", "HostKey " + key + "\nListenAddress 127.0.0.1:2\n" + block);
+  const PrivateSshd::Ran checked = served().server->run({"/usr/sbin/sshd", "-t", "-f", config.string()});
+  EXPECT_EQ(checked.status, 0) << checked.output << block;
+  const PrivateSshd::Ran effective = served().server->run(
+      {"/usr/sbin/sshd", "-T", "-f", config.string(), "-C", "user=stories,host=reader.example,addr=192.0.2.1"});
+  ASSERT_EQ(effective.status, 0) << effective.output;
+  for (const char* setting :
+       {"forcecommand /usr/bin/glimmerquill --confine /srv/stories --idle-timeout 600", "permittty yes",
+        "disableforwarding yes", "allowtcpforwarding no", "allowstreamlocalforwarding no",
+        "allowagentforwarding no", "x11forwarding no", "permittunnel no", "permituserrc no",
+        "permituserenvironment no", "acceptenv LANG", "acceptenv LC_*"}) {
+    SCOPED_TRACE(setting);
+    EXPECT_NE(effective.output.find(std::string("\n") + setting + "\n"), std::string::npos);
   }
 }
 

@@ -22,8 +22,10 @@ namespace {
 enum class Place { Intro, Blinking, Question, Prompt, Page, OutputBlocked, Stopped };
 // How: the hang-up signal with the terminal still open but never read, or
 // the master side closed (the kernel then sends the signal as well, with a
-// SIGCONT to the session's leader, the program here).
-enum class Kind { Signal, MasterClosed };
+// SIGCONT to the session's leader, the program here), or neither: a client
+// that went quiet, reading nothing and typing nothing for the idle timeout.
+enum class Kind { Signal, MasterClosed, Idle };
+constexpr int kIdleSeconds = 3;
 
 struct PlaceCase {
   Place place;
@@ -108,27 +110,29 @@ class HangUpAt : public ::testing::TestWithParam<std::tuple<PlaceCase, Kind>> {}
 // and is reaped: nothing of it is left to run.
 TEST_P(HangUpAt, EndsTheProgram) {
   const auto& [place, kind] = GetParam();
-  if (place.place == Place::Stopped && kind == Kind::Signal)
-    GTEST_SKIP() << "a stopped process takes a signal only once it is continued";
+  if (place.place == Place::Stopped && kind != Kind::MasterClosed)
+    GTEST_SKIP() << "a stopped process takes a signal, or counts its idle time, only once it is continued";
   if (place.place == Place::OutputBlocked && procField(getpid(), "syscall").empty())
     GTEST_SKIP() << "/proc/PID/syscall cannot be read here: a blocked write cannot be told";
   TempDir dir;
   writeStory(dir, place.place == Place::Blinking);
   PtyOptions options;
   options.answers = Answers::None;
+  if (kind == Kind::Idle) options.arguments = {"--idle-timeout", std::to_string(kIdleSeconds)};
   PtySession s(dir.path(), options);
   ASSERT_TRUE(reach(s, place.place)) << place.name;
   if (kind == Kind::Signal) s.signal(SIGHUP);
-  else s.hangUp();
+  else if (kind == Kind::MasterClosed) s.hangUp();
   EXPECT_EQ(s.waitExitUnread(std::chrono::seconds(20)), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(HangUp, HangUpAt,
                          ::testing::Combine(::testing::ValuesIn(kPlaces),
-                                            ::testing::Values(Kind::Signal, Kind::MasterClosed)),
+                                            ::testing::Values(Kind::Signal, Kind::MasterClosed, Kind::Idle)),
                          [](const ::testing::TestParamInfo<HangUpAt::ParamType>& info) {
+                           const Kind kind = std::get<1>(info.param);
                            return std::string(std::get<0>(info.param).name) +
-                                  (std::get<1>(info.param) == Kind::Signal ? "_sighup" : "_master_closed");
+                                  (kind == Kind::Signal ? "_sighup" : kind == Kind::MasterClosed ? "_master_closed" : "_idle");
                          });
 
 // A hang-up signal on a terminal that is still there (kill -HUP): the shell

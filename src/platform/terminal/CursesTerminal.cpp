@@ -470,6 +470,7 @@ std::optional<KeyEvent> CursesTerminal::pollKey() {
   KeyEvent key = keys_.front();
   keys_.pop_front();
   lastInput_ = std::chrono::steady_clock::now();  // the idle time counts from the last key taken
+  restartIdleTime();
   return key;
 }
 
@@ -506,7 +507,10 @@ void CursesTerminal::waitForKey(std::optional<int> orReadable) {
       noteHangUp();
     }
     const auto now = std::chrono::steady_clock::now();
-    if (read) lastInput_ = now;
+    if (read) {
+      lastInput_ = now;
+      restartIdleTime();
+    }
     if (idleLimit_ && keys_.empty() && now >= lastInput_ + *idleLimit_) ended_ = true;
     if (!keys_.empty() || ended_ || endRequested()) return;
     pollfd watched[2] = {{inputFd_, POLLIN, 0}, {orReadable.value_or(-1), POLLIN, 0}};

@@ -93,8 +93,19 @@ TEST(SshServer, TheFolderHoldsThroughTheSession) {
   SKIP_WITHOUT_SSHD();
   std::unique_ptr<PtySession> s = connect();
   ASSERT_TRUE(atPrompt(*s));
-  for (const std::string escape : {"/etc/passwd", "..\\..\\etc", "..\\out", "D:X", "d:\\out", "../out",
-                                   "\\..\\out", "C:\\..\\OUT", "/dev/tty", "..\\..\\..\\..\\..\\etc\\passwd"}) {
+  std::string climb;
+  for (int i = 0; i < 40; ++i) climb += "..\\";
+  for (const std::string escape :
+       {std::string("/etc/passwd"), std::string("..\\..\\etc"), std::string("..\\out"), std::string("D:X"),
+        std::string("d:\\out"), std::string("../out"), std::string("\\..\\out"), std::string("C:\\..\\OUT"),
+        std::string("/dev/tty"), std::string("..\\..\\..\\..\\..\\etc\\passwd"),
+        std::string("\\\\127.0.0.1\\c$\\out"), std::string("//localhost/out"), std::string("C:..\\out"),
+        std::string("c:/../out"), std::string("SCRN:/etc/passwd"), std::string("lpt1:..\\out"), std::string("COM1:"), std::string("PIPE:"),
+        std::string(".\\..\\out"), std::string("...\\out"), std::string("....//out"), std::string("sub\\..\\..\\out"),
+        std::string("\x01..\\out"), std::string("..\x1b\\out"), std::string("..\\out\x7f\x7f\x7ft"),
+        std::string("..\xff\\out"), std::string("..\xc0\xae\\out"), std::string("%2e%2e\\out"),
+        climb + "out", climb + "etc\\passwd", std::string(300, 'o'), std::string(".") + std::string(200, '.'),
+        std::string("out\x00"), std::string("/proc/self/root/etc/passwd"), std::string("\\proc\\self\\cwd\\out")}) {
     SCOPED_TRACE(escape);
     s->send(escape + "\r");
     s->send("ssh\r");  // read at the prompt that came back

@@ -38,9 +38,11 @@ struct Served {
 
   Served() {
     dir.write("OUT.\xFF", "O\r\n.GQL\r\n");
+    dir.write("X.GQL", screenImage(namedPage("ESCAPED").bytes));
     dir.write("stories/O.GQL", screenImage(namedPage("OUTSIDE").bytes));
     dir.write("stories/INTRO.GQL", screenImage(ScreenData('%', 0x5F).bytes));
     dir.write("stories/SSH.\xFF", "S\r\n.GQL\r\n");
+    std::filesystem::create_directory_symlink("..", stories / "UP");  // a link that leads out
     for (const char* page : {"S", "S1", "S11", "S12"})
       dir.write(std::string("stories/") + page + ".GQL", screenImage(namedPage(std::string("PAGE ") + page).bytes));
     server = std::make_unique<PrivateSshd>(ptyBinary(), stories);
@@ -105,7 +107,9 @@ TEST(SshServer, TheFolderHoldsThroughTheSession) {
         std::string("\x01..\\out"), std::string("..\x1b\\out"), std::string("..\\out\x7f\x7f\x7ft"),
         std::string("..\xff\\out"), std::string("..\xc0\xae\\out"), std::string("%2e%2e\\out"),
         climb + "out", climb + "etc\\passwd", std::string(300, 'o'), std::string(".") + std::string(200, '.'),
-        std::string("out\x00"), std::string("/proc/self/root/etc/passwd"), std::string("\\proc\\self\\cwd\\out")}) {
+        std::string("..\\o\0ut", 7), std::string("/proc/self/root/etc/passwd"),
+        std::string("\\proc\\self\\cwd\\out"), std::string("up\\out"), std::string("UP/OUT"),
+        std::string("c:up\\..\\up\\out")}) {
     SCOPED_TRACE(escape);
     s->send(escape + "\r");
     s->send("ssh\r");  // read at the prompt that came back
@@ -115,6 +119,33 @@ TEST(SshServer, TheFolderHoldsThroughTheSession) {
   }
   s->send("q\r");
   EXPECT_EQ(s->waitExit(std::chrono::seconds(20)), 0);
+}
+
+// KYBD: keeps its meaning: the descriptor is read from the keyboard, so the
+// reader types the page's name itself (the key's first character, then the
+// suffix), and that is kept inside the folder too: a missing page, the
+// prompt back in the end.
+TEST(SshServer, APageNamedAtTheKeyboardStaysInside) {
+  SKIP_WITHOUT_SSHD();
+  std::unique_ptr<PtySession> s = connect();
+  ASSERT_TRUE(atPrompt(*s));
+  for (const std::string page : {"up\\x.gql", "UP/X.GQL", "z\\..\\..\\x.gql", "z/../up/x.gql", "\\..\\x.gql",
+                                 "c:\\..\\x.gql", "c:up\\x.gql", "d:x.gql", "/etc/passwd", "\\\\127.0.0.1\\x.gql",
+                                 "kybd:", "zu\\..\\up\\x.gql"}) {
+    SCOPED_TRACE(page);
+    s->send("kybd:\r");
+    // The name stays on the line while the keyboard is read; the prompt comes back blank.
+    ASSERT_TRUE(s->waitForText(6, 30, "Enter Story to Run? kybd:"));
+    s->send(page.substr(0, 1) + "\r" + page.substr(1) + "\r");
+    ASSERT_TRUE(s->waitForText(6, 30, "Enter Story to Run?      "));
+    s->send("ssh\r");
+    ASSERT_TRUE(s->waitForText(1, 1, "PAGE S."));
+    s->send("Q");
+    ASSERT_TRUE(s->waitForText(6, 30, "Enter Story to Run? "));
+  }
+  s->send("q\r");
+  EXPECT_EQ(s->waitExit(std::chrono::seconds(20)), 0);
+  EXPECT_EQ(s->output().find("ESCAPED"), std::string::npos);
 }
 
 TEST(SshServer, ACommandOfTheClientRunsTheViewer) {

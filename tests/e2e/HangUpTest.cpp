@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -19,7 +21,7 @@ namespace gq::test {
 namespace {
 
 // Where the terminal goes away.
-enum class Place { Intro, Blinking, Question, Prompt, Page, OutputBlocked, Stopped };
+enum class Place { Intro, Blinking, Question, Prompt, Page, OutputBlocked, Stopped, HugeRead };
 // How: the hang-up signal with the terminal still open but never read, or
 // the master side closed (the kernel then sends the signal as well, with a
 // SIGCONT to the session's leader, the program here), or neither: a client
@@ -34,7 +36,7 @@ struct PlaceCase {
 const PlaceCase kPlaces[] = {{Place::Intro, "intro"},   {Place::Blinking, "blinking"},
                              {Place::Question, "question"}, {Place::Prompt, "prompt"},
                              {Place::Page, "page"},     {Place::OutputBlocked, "output_blocked"},
-                             {Place::Stopped, "stopped"}};
+                             {Place::Stopped, "stopped"}, {Place::HugeRead, "huge_read"}};
 
 // A page whose every cell changes colour from the last: a redraw is large.
 ScreenData busyPage() {
@@ -52,6 +54,8 @@ void writeStory(const TempDir& dir, bool blinkingIntro) {
   dir.write("INTRO.GQL", screenImage(intro.bytes));
   dir.write("HUP.\xFF", "P\r\n.GQL\r\n");
   dir.write("P.GQL", screenImage(busyPage().bytes));
+  // A descriptor of 64 GiB of NULs (sparse), read to its end in search of a field.
+  std::filesystem::resize_file(dir.write("HUGE.\xFF", ""), std::uintmax_t{64} << 30);
 }
 
 std::string procField(pid_t pid, const char* file) {
@@ -67,6 +71,16 @@ bool blockedInWrite(pid_t pid) {
   long number = -1;
   syscall >> number;
   return number == SYS_write;
+}
+
+// The bytes the process has read so far.
+std::uint64_t bytesRead(pid_t pid) {
+  std::istringstream io(procField(pid, "io"));
+  std::string name;
+  std::uint64_t value = 0;
+  while (io >> name >> value)
+    if (name == "rchar:") return value;
+  return 0;
 }
 
 bool stopped(pid_t pid) {
@@ -98,6 +112,10 @@ bool reach(PtySession& s, Place place) {
   s.send("x");
   if (!s.waitForText(6, 30, "Enter Story to Run? ")) return false;
   if (place == Place::Prompt) return true;
+  if (place == Place::HugeRead) {
+    s.send("huge\r");
+    return s.waitFor([&] { return bytesRead(s.pid()) > (std::uint64_t{256} << 20); });
+  }
   s.send("hup\r");
   if (!s.waitForText(1, 1, "PAGE")) return false;
   if (place == Place::Page) return true;
@@ -112,6 +130,8 @@ TEST_P(HangUpAt, EndsTheProgram) {
   const auto& [place, kind] = GetParam();
   if (place.place == Place::Stopped && kind != Kind::MasterClosed)
     GTEST_SKIP() << "a stopped process takes a signal, or counts its idle time, only once it is continued";
+  if (place.place == Place::HugeRead && procField(getpid(), "io").empty())
+    GTEST_SKIP() << "/proc/PID/io cannot be read here: a read under way cannot be told";
   if (place.place == Place::OutputBlocked && procField(getpid(), "syscall").empty())
     GTEST_SKIP() << "/proc/PID/syscall cannot be read here: a blocked write cannot be told";
   TempDir dir;

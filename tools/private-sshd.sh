@@ -121,9 +121,21 @@ EOF
   echo "$port"
 }
 
+# The listener and the sessions it started (each an sshd of its own, which
+# outlives the listener): a session's end hangs up its viewer.
 stop() {
-  local dir=$1
-  [ -s "$dir/sshd.pid" ] && kill "$(cat "$dir/sshd.pid")" 2>/dev/null || true
+  local dir=$1 listener sessions pids _
+  [ -s "$dir/sshd.pid" ] || return 0
+  listener=$(cat "$dir/sshd.pid")
+  sessions=$(ps -o pid= --ppid "$listener" 2>/dev/null || true)
+  pids=$(echo "$listener" $sessions | tr -s ' \n' ',')
+  # shellcheck disable=SC2086
+  kill "$listener" $sessions 2>/dev/null || true
+  # Gone, or left unreaped (a zombie ends nothing more).
+  for _ in $(seq 100); do
+    ps -o stat= -p "${pids%,}" 2>/dev/null | grep -qv '^Z' || break
+    sleep 0.05
+  done
 }
 
 case "${1:-}" in

@@ -10,9 +10,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "e2e/PrivateSshd.h"
 #include "e2e/PtySession.h"
@@ -287,6 +290,69 @@ std::string readmeMatchBlock() {
 // sshd takes the block as written (Debian's OpenSSH refuses a directive that
 // a Match block may not hold), and for the readers' user it forces the
 // confined viewer and allows no forwarding of any kind.
+// A process's state letter and parent, from /proc; none when it is gone.
+std::optional<std::pair<char, int>> stateOf(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string stat = text.str();
+  const std::size_t end = stat.rfind(')');
+  if (end == std::string::npos) return std::nullopt;
+  std::istringstream rest(stat.substr(end + 1));
+  char state = 0;
+  int parent = 0;
+  rest >> state >> parent;
+  return std::make_pair(state, parent);
+}
+
+// Not gone, and not a zombie that nobody has reaped.
+bool running(int pid) {
+  const auto state = stateOf(pid);
+  return state && state->first != 'Z';
+}
+
+std::vector<int> childrenOf(int parent) {
+  std::vector<int> out;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (const auto state = stateOf(std::stoi(name)); state && state->second == parent) out.push_back(std::stoi(name));
+  }
+  return out;
+}
+
+// The server stopped (./dev serve's Ctrl-C) ends the sessions it holds as
+// well: no sshd of it and no viewer is left behind.
+TEST(SshServer, StoppingTheServerEndsItsSessions) {
+  SKIP_WITHOUT_SSHD();
+  TempDir dir;
+  dir.write("own stories/INTRO.GQL", screenImage(ScreenData('%', 0x5F).bytes));
+  auto server = std::make_unique<PrivateSshd>(ptyBinary(), dir.path() / "own stories");
+  ASSERT_TRUE(server->whyNot().empty()) << server->whyNot();
+  const int listener = server->listener();
+  PtyOptions options;
+  options.command = server->ssh({"-tt", "stories"});
+  PtySession s(dir.path(), options);
+  ASSERT_TRUE(captionShown(s));
+  const std::string stories = (dir.path() / "own stories").string();
+  ASSERT_FALSE(processesNaming(stories).empty()) << "no viewer to look for";
+  const std::vector<int> sessions = childrenOf(listener);
+  ASSERT_FALSE(sessions.empty()) << "no session of the server to look for";
+  server.reset();
+  const auto anyLeft = [&] {
+    if (!processesNaming(stories).empty()) return true;
+    for (int pid : sessions)
+      if (running(pid)) return true;
+    return false;
+  };
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (anyLeft() && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(processesNaming(stories).empty()) << "a viewer is left";
+  for (int pid : sessions) EXPECT_FALSE(running(pid)) << "the session's sshd " << pid << " is left";
+  s.waitExit();
+}
+
 TEST(SshServer, TheReadmeMatchBlockIsValidForSshd) {
   if (access("/usr/sbin/sshd", X_OK) != 0 || access("/usr/bin/ssh-keygen", X_OK) != 0)
     GTEST_SKIP() << "OpenSSH is not installed";

@@ -290,6 +290,25 @@ std::string readmeMatchBlock() {
 // sshd takes the block as written (Debian's OpenSSH refuses a directive that
 // a Match block may not hold), and for the readers' user it forces the
 // confined viewer and allows no forwarding of any kind.
+// A reader who goes quiet is ended by the idle time, with a terminal
+// (ssh -t) and without one (ssh -T: the viewer's keys from a pipe).
+TEST(SshServer, TheIdleTimeEndsAQuietSession) {
+  SKIP_WITHOUT_SSHD();
+  TempDir dir;
+  dir.write("quiet stories/INTRO.GQL", screenImage(ScreenData('%', 0x5F).bytes));
+  PrivateSshd server(ptyBinary(), dir.path() / "quiet stories", 1);
+  ASSERT_TRUE(server.whyNot().empty()) << server.whyNot();
+  for (const char* terminal : {"-tt", "-T"}) {
+    SCOPED_TRACE(terminal);
+    PtyOptions options;
+    options.command = server.ssh({terminal, "stories"});
+    options.stdinPipe = std::string(terminal) == "-T";  // open, and never written
+    PtySession s(dir.path(), options);
+    EXPECT_TRUE(s.waitFor([&] { return s.output().find("Press Any Key") != std::string::npos; }));
+    EXPECT_TRUE(s.waitExit(std::chrono::seconds(15)).has_value()) << "the session is still open";
+  }
+}
+
 // A process's state letter and parent, from /proc; none when it is gone.
 std::optional<std::pair<char, int>> stateOf(int pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");

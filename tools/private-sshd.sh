@@ -129,6 +129,7 @@ stop() {
   [ -s "$dir/sshd.pid" ] || return 0
   listener=$(cat "$dir/sshd.pid")
   sessions=$(ps -o pid= --ppid "$listener" 2>/dev/null || true)
+  # shellcheck disable=SC2086
   pids=$(echo "$listener" $sessions | tr -s ' \n' ',')
   # shellcheck disable=SC2086
   kill "$listener" $sessions 2>/dev/null || true

@@ -121,6 +121,8 @@ int main(int argc, char** argv) {
   if (line.idleTimeout > 0) {
     if (auto* curses = dynamic_cast<gq::platform::CursesTerminal*>(terminal.get()))
       curses->setIdleLimit(std::chrono::seconds(line.idleTimeout));
+    // Also where no key wait sees it: a write nobody reads, a run without a terminal.
+    if (!line.window) gq::platform::armIdleEnd(std::chrono::seconds(line.idleTimeout));
   }
   const bool onTerminal = dynamic_cast<gq::platform::CursesTerminal*>(terminal.get()) != nullptr;
   const char* colourChoice = std::getenv("GLIMMERQUILL_COLORS");

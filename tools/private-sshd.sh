@@ -3,7 +3,8 @@
 # free port of 127.0.0.1, its host key, client key and configuration in FOLDER,
 # every session forced into the viewer confined to STORIES.
 #
-#   private-sshd.sh start FOLDER VIEWER STORIES   prints the port, or why not (status 77)
+#   private-sshd.sh start FOLDER VIEWER STORIES [IDLE]   prints the port, or why not (status 77);
+#                                                    IDLE: the viewer's --idle-timeout (600)
 #   private-sshd.sh stop FOLDER
 #
 # FOLDER/ssh_config then reaches it as the host "stories":
@@ -22,7 +23,7 @@ free_port() {
 }
 
 start() {
-  local dir=$1 viewer=$2 stories=$3 user port
+  local dir=$1 viewer=$2 stories=$3 idle=${4:-600} user port
   [ -x "$SSHD" ] || cannot "$SSHD is not installed (apt-get install openssh-server)"
   command -v ssh-keygen >/dev/null || cannot "ssh-keygen is not installed (apt-get install openssh-client)"
   command -v python3 >/dev/null || cannot "python3 is not installed"
@@ -60,7 +61,7 @@ LogLevel VERBOSE
 Subsystem sftp internal-sftp
 
 # Readers land in the viewer and nowhere else.
-ForceCommand $(printf %q "$viewer") --confine $(printf %q "$stories") --idle-timeout 600
+ForceCommand $(printf %q "$viewer") --confine $(printf %q "$stories") --idle-timeout $(printf %q "$idle")
 PermitTTY yes
 DisableForwarding yes
 AllowTcpForwarding no
@@ -121,13 +122,26 @@ EOF
   echo "$port"
 }
 
+# The listener and the sessions it started (each an sshd of its own, which
+# outlives the listener): a session's end hangs up its viewer.
 stop() {
-  local dir=$1
-  [ -s "$dir/sshd.pid" ] && kill "$(cat "$dir/sshd.pid")" 2>/dev/null || true
+  local dir=$1 listener sessions pids _
+  [ -s "$dir/sshd.pid" ] || return 0
+  listener=$(cat "$dir/sshd.pid")
+  sessions=$(ps -o pid= --ppid "$listener" 2>/dev/null || true)
+  # shellcheck disable=SC2086
+  pids=$(echo "$listener" $sessions | tr -s ' \n' ',')
+  # shellcheck disable=SC2086
+  kill "$listener" $sessions 2>/dev/null || true
+  # Gone, or left unreaped (a zombie ends nothing more).
+  for _ in $(seq 100); do
+    ps -o stat= -p "${pids%,}" 2>/dev/null | grep -qv '^Z' || break
+    sleep 0.05
+  done
 }
 
 case "${1:-}" in
-  start) start "$2" "$3" "$4" ;;
+  start) start "$2" "$3" "$4" "${5:-600}" ;;
   stop) stop "$2" ;;
-  *) echo "usage: private-sshd.sh start FOLDER VIEWER STORIES | stop FOLDER" >&2; exit 2 ;;
+  *) echo "usage: private-sshd.sh start FOLDER VIEWER STORIES [IDLE] | stop FOLDER" >&2; exit 2 ;;
 esac

@@ -1,6 +1,7 @@
 #include "platform/Signals.h"
 
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,6 +34,13 @@ volatile sig_atomic_t endAsked = 0;
 volatile sig_atomic_t hungUp = 0;
 volatile sig_atomic_t hangUpFd = -1;
 volatile sig_atomic_t nonBlockingAdded = 0;
+volatile sig_atomic_t redirectedFd = -1;
+volatile sig_atomic_t redirectedNonBlockingAdded = 0;
+
+// The idle time: a one-shot timer that raises SIGALRM, started again at each key.
+volatile sig_atomic_t idleArmed = 0;
+timer_t idleTimer{};
+std::chrono::seconds idleLimit{0};
 
 // The crash reset.
 volatile sig_atomic_t crashArmed = 0;
@@ -56,19 +64,34 @@ bool hasHandler(const struct sigaction& action) {
   return (action.sa_flags & SA_SIGINFO) || (action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN);
 }
 
-// fcntl is async-signal-safe; errno is the interrupted code's.
+// fcntl is async-signal-safe.
+void makeNonBlocking(int fd, volatile sig_atomic_t& added) {
+  if (fd < 0) return;
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0 && !(flags & O_NONBLOCK) && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0) added = 1;
+}
+
+void makeBlockingAgain(int fd, volatile sig_atomic_t& added) {
+  if (fd >= 0 && added) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  }
+  added = 0;
+}
+
+// errno is the interrupted code's.
 void markHungUp() {
   const int savedErrno = errno;
   hungUp = 1;
-  if (const int fd = hangUpFd; fd >= 0) {
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0 && !(flags & O_NONBLOCK) && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0) nonBlockingAdded = 1;
-  }
+  makeNonBlocking(hangUpFd, nonBlockingAdded);
+  makeNonBlocking(redirectedFd, redirectedNonBlockingAdded);
   errno = savedErrno;
 }
 
+// The idle timer's SIGALRM ends the run as a hang-up: the client may read
+// nothing any more.
 void onEnd(int signal) {
-  if (signal == SIGHUP) markHungUp();
+  if (signal == SIGHUP || (signal == SIGALRM && idleArmed)) markHungUp();
   endAsked = 1;
 }
 
@@ -172,17 +195,40 @@ void watchHangUp(int outputFd) {
 void unwatchHangUp() {
   const int fd = hangUpFd;
   hangUpFd = -1;
-  if (fd >= 0 && nonBlockingAdded) {
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  }
-  nonBlockingAdded = 0;
+  makeBlockingAgain(fd, nonBlockingAdded);
+}
+void watchRedirectedOutput(int fd) {
+  redirectedFd = fd;
+  if (hungUp) markHungUp();
+}
+void unwatchRedirectedOutput() {
+  const int fd = redirectedFd;
+  redirectedFd = -1;
+  makeBlockingAgain(fd, redirectedNonBlockingAdded);
 }
 void noteHangUp() {
   markHungUp();
   endAsked = 1;
 }
 bool terminalHungUp() { return hungUp != 0; }
+
+void armIdleEnd(std::chrono::seconds limit) {
+  if (limit.count() <= 0 || idleArmed) return;
+  sigevent event{};
+  event.sigev_notify = SIGEV_SIGNAL;
+  event.sigev_signo = SIGALRM;
+  if (::timer_create(CLOCK_MONOTONIC, &event, &idleTimer) != 0) return;
+  idleLimit = limit;
+  idleArmed = 1;
+  restartIdleTime();
+}
+
+void restartIdleTime() {
+  if (!idleArmed) return;
+  itimerspec due{};
+  due.it_value.tv_sec = static_cast<time_t>(idleLimit.count());
+  ::timer_settime(idleTimer, 0, &due, nullptr);
+}
 
 void armCrashReset(int outputFd, int inputFd, const termios& savedModes, std::string_view reset) {
   crashArmed = 0;

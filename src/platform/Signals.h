@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <termios.h>
 
+#include <chrono>
 #include <string_view>
 #include <vector>
 
@@ -41,6 +42,16 @@ void watchHangUp(int outputFd);
 void unwatchHangUp();
 void noteHangUp();
 bool terminalHungUp();
+// Redirected standard output (no terminal: ssh -T) never blocks after a
+// hang-up either; unwatched, it blocks again if the hang-up took that away.
+void watchRedirectedOutput(int fd);
+void unwatchRedirectedOutput();
+
+// --idle-timeout: no key for `limit` ends the run as a hang-up does, wherever
+// the program is (a key wait, or a write to a client that reads nothing),
+// with or without a terminal. Each key taken starts the time again.
+void armIdleEnd(std::chrono::seconds limit);
+void restartIdleTime();
 
 // From now on a Crash signal writes `reset` (and the shell's cursor) to outputFd, puts the input's
 // saved modes back, then raises the signal again; disarmed, only the last.

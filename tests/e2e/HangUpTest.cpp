@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -19,11 +21,13 @@ namespace gq::test {
 namespace {
 
 // Where the terminal goes away.
-enum class Place { Intro, Blinking, Question, Prompt, Page, OutputBlocked, Stopped };
+enum class Place { Intro, Blinking, Question, Prompt, Page, OutputBlocked, Stopped, HugeRead };
 // How: the hang-up signal with the terminal still open but never read, or
 // the master side closed (the kernel then sends the signal as well, with a
-// SIGCONT to the session's leader, the program here).
-enum class Kind { Signal, MasterClosed };
+// SIGCONT to the session's leader, the program here), or neither: a client
+// that went quiet, reading nothing and typing nothing for the idle timeout.
+enum class Kind { Signal, MasterClosed, Idle };
+constexpr int kIdleSeconds = 3;
 
 struct PlaceCase {
   Place place;
@@ -32,13 +36,15 @@ struct PlaceCase {
 const PlaceCase kPlaces[] = {{Place::Intro, "intro"},   {Place::Blinking, "blinking"},
                              {Place::Question, "question"}, {Place::Prompt, "prompt"},
                              {Place::Page, "page"},     {Place::OutputBlocked, "output_blocked"},
-                             {Place::Stopped, "stopped"}};
+                             {Place::Stopped, "stopped"}, {Place::HugeRead, "huge_read"}};
 
 void writeStory(const TempDir& dir, bool blinkingIntro) {
   ScreenData intro('%', blinkingIntro ? 0xDF : 0x5F);
   dir.write("INTRO.GQL", screenImage(intro.bytes));
   dir.write("HUP.\xFF", "P\r\n.GQL\r\n");
   dir.write("P.GQL", screenImage(everyCellInColour().bytes));
+  // A descriptor of 64 GiB of NULs (sparse), read to its end in search of a field.
+  std::filesystem::resize_file(dir.write("HUGE.\xFF", ""), std::uintmax_t{64} << 30);
 }
 
 std::string procField(pid_t pid, const char* file) {
@@ -54,6 +60,16 @@ bool blockedInWrite(pid_t pid) {
   long number = -1;
   syscall >> number;
   return number == SYS_write;
+}
+
+// The bytes the process has read so far.
+std::uint64_t bytesRead(pid_t pid) {
+  std::istringstream io(procField(pid, "io"));
+  std::string name;
+  std::uint64_t value = 0;
+  while (io >> name >> value)
+    if (name == "rchar:") return value;
+  return 0;
 }
 
 bool stopped(pid_t pid) {
@@ -85,6 +101,10 @@ bool reach(PtySession& s, Place place) {
   s.send("x");
   if (!s.waitForText(6, 30, "Enter Story to Run? ")) return false;
   if (place == Place::Prompt) return true;
+  if (place == Place::HugeRead) {
+    s.send("huge\r");
+    return s.waitFor([&] { return bytesRead(s.pid()) > (std::uint64_t{256} << 20); });
+  }
   s.send("hup\r");
   if (!s.waitForText(1, 1, "PAGE")) return false;
   if (place == Place::Page) return true;
@@ -97,27 +117,31 @@ class HangUpAt : public ::testing::TestWithParam<std::tuple<PlaceCase, Kind>> {}
 // and is reaped: nothing of it is left to run.
 TEST_P(HangUpAt, EndsTheProgram) {
   const auto& [place, kind] = GetParam();
-  if (place.place == Place::Stopped && kind == Kind::Signal)
-    GTEST_SKIP() << "a stopped process takes a signal only once it is continued";
+  if (place.place == Place::Stopped && kind != Kind::MasterClosed)
+    GTEST_SKIP() << "a stopped process takes a signal, or counts its idle time, only once it is continued";
+  if (place.place == Place::HugeRead && procField(getpid(), "io").empty())
+    GTEST_SKIP() << "/proc/PID/io cannot be read here: a read under way cannot be told";
   if (place.place == Place::OutputBlocked && procField(getpid(), "syscall").empty())
     GTEST_SKIP() << "/proc/PID/syscall cannot be read here: a blocked write cannot be told";
   TempDir dir;
   writeStory(dir, place.place == Place::Blinking);
   PtyOptions options;
   options.answers = Answers::None;
+  if (kind == Kind::Idle) options.arguments = {"--idle-timeout", std::to_string(kIdleSeconds)};
   PtySession s(dir.path(), options);
   ASSERT_TRUE(reach(s, place.place)) << place.name;
   if (kind == Kind::Signal) s.signal(SIGHUP);
-  else s.hangUp();
+  else if (kind == Kind::MasterClosed) s.hangUp();
   EXPECT_EQ(s.waitExitUnread(std::chrono::seconds(20)), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(HangUp, HangUpAt,
                          ::testing::Combine(::testing::ValuesIn(kPlaces),
-                                            ::testing::Values(Kind::Signal, Kind::MasterClosed)),
+                                            ::testing::Values(Kind::Signal, Kind::MasterClosed, Kind::Idle)),
                          [](const ::testing::TestParamInfo<HangUpAt::ParamType>& info) {
+                           const Kind kind = std::get<1>(info.param);
                            return std::string(std::get<0>(info.param).name) +
-                                  (std::get<1>(info.param) == Kind::Signal ? "_sighup" : "_master_closed");
+                                  (kind == Kind::Signal ? "_sighup" : kind == Kind::MasterClosed ? "_master_closed" : "_idle");
                          });
 
 // A hang-up signal on a terminal that is still there (kill -HUP): the shell

@@ -34,9 +34,10 @@ PrivateSshd::Ran runShell(const std::string& line) {
 
 }  // namespace
 
-PrivateSshd::PrivateSshd(const std::filesystem::path& viewer, const std::filesystem::path& stories) {
+PrivateSshd::PrivateSshd(const std::filesystem::path& viewer, const std::filesystem::path& stories,
+                         int idleSeconds) {
   const Ran started = runShell(commandLine({GQ_PRIVATE_SSHD, "start", (folder_.path() / "sshd").string(),
-                                            viewer.string(), stories.string()}) +
+                                            viewer.string(), stories.string(), std::to_string(idleSeconds)}) +
                                " 2>&1");
   if (started.status == 0) {
     try {

@@ -12,7 +12,8 @@ namespace gq::test {
 // stopped again when this goes.
 class PrivateSshd {
  public:
-  PrivateSshd(const std::filesystem::path& viewer, const std::filesystem::path& stories);
+  // The viewer's --idle-timeout is `idleSeconds`.
+  PrivateSshd(const std::filesystem::path& viewer, const std::filesystem::path& stories, int idleSeconds = 600);
   ~PrivateSshd();
   PrivateSshd(const PrivateSshd&) = delete;
   PrivateSshd& operator=(const PrivateSshd&) = delete;

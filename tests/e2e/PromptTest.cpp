@@ -59,7 +59,9 @@ TEST(PromptTyping, EditingWithInsertModeAndItsCursor) {
 }
 
 // A UTF-8 terminal types UTF-8 whatever the locale: é and ═ reach the line
-// as their code page 437 codes under LC_ALL=C as under C.UTF-8.
+// as their code page 437 codes under LC_ALL=C as under C.UTF-8. Bytes that
+// are no UTF-8 (a stray lead or continuation byte, a character cut short)
+// are dropped alone: what follows them in the same burst still arrives.
 TEST(PromptTyping, AUtf8TerminalTypesItsCharactersInAnyLocale) {
   for (const char* locale : {"C", "C.UTF-8"}) {
     SCOPED_TRACE(locale);
@@ -73,6 +75,11 @@ TEST(PromptTyping, AUtf8TerminalTypesItsCharactersInAnyLocale) {
     EXPECT_TRUE(s.waitFor([&] { return s.cell(6, 54).glyph == U'c'; })) << s.text(6, 50, 6);
     EXPECT_EQ(s.cell(6, 51).glyph, U'\u00E9');
     EXPECT_EQ(s.cell(6, 53).glyph, U'\u2550');
+    s.send("\033");
+    ASSERT_TRUE(s.waitForText(6, 50, "     "));
+    s.send("a\xFF" "b\x80" "c\xE2\x95" "d\xC3" "\xE2\x95\x90" "e\xF8\x88\x80\x80\x80" "f");
+    EXPECT_TRUE(s.waitFor([&] { return s.text(6, 50, 8) == "abcd?ef "; })) << s.text(6, 50, 10);
+    EXPECT_EQ(s.cell(6, 54).glyph, U'\u2550');
     s.send("\033");
     ASSERT_TRUE(s.waitForText(6, 50, "     "));
     s.send("q\r");

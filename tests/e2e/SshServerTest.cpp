@@ -7,9 +7,15 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "e2e/PrivateSshd.h"
 #include "e2e/PtySession.h"
@@ -35,9 +41,11 @@ struct Served {
 
   Served() {
     dir.write("OUT.\xFF", "O\r\n.GQL\r\n");
+    dir.write("X.GQL", screenImage(namedPage("ESCAPED").bytes));
     dir.write("stories/O.GQL", screenImage(namedPage("OUTSIDE").bytes));
     dir.write("stories/INTRO.GQL", screenImage(ScreenData('%', 0x5F).bytes));
     dir.write("stories/SSH.\xFF", "S\r\n.GQL\r\n");
+    std::filesystem::create_directory_symlink("..", stories / "UP");  // a link that leads out
     for (const char* page : {"S", "S1", "S11", "S12"})
       dir.write(std::string("stories/") + page + ".GQL", screenImage(namedPage(std::string("PAGE ") + page).bytes));
     server = std::make_unique<PrivateSshd>(ptyBinary(), stories);
@@ -90,8 +98,21 @@ TEST(SshServer, TheFolderHoldsThroughTheSession) {
   SKIP_WITHOUT_SSHD();
   std::unique_ptr<PtySession> s = connect();
   ASSERT_TRUE(atPrompt(*s));
-  for (const std::string escape : {"/etc/passwd", "..\\..\\etc", "..\\out", "D:X", "d:\\out", "../out",
-                                   "\\..\\out", "C:\\..\\OUT", "/dev/tty", "..\\..\\..\\..\\..\\etc\\passwd"}) {
+  std::string climb;
+  for (int i = 0; i < 40; ++i) climb += "..\\";
+  for (const std::string escape :
+       {std::string("/etc/passwd"), std::string("..\\..\\etc"), std::string("..\\out"), std::string("D:X"),
+        std::string("d:\\out"), std::string("../out"), std::string("\\..\\out"), std::string("C:\\..\\OUT"),
+        std::string("/dev/tty"), std::string("..\\..\\..\\..\\..\\etc\\passwd"),
+        std::string("\\\\127.0.0.1\\c$\\out"), std::string("//localhost/out"), std::string("C:..\\out"),
+        std::string("c:/../out"), std::string("SCRN:/etc/passwd"), std::string("lpt1:..\\out"), std::string("COM1:"), std::string("PIPE:"),
+        std::string(".\\..\\out"), std::string("...\\out"), std::string("....//out"), std::string("sub\\..\\..\\out"),
+        std::string("\x01..\\out"), std::string("..\x1b\\out"), std::string("..\\out\x7f\x7f\x7ft"),
+        std::string("..\xff\\out"), std::string("..\xc0\xae\\out"), std::string("%2e%2e\\out"),
+        climb + "out", climb + "etc\\passwd", std::string(300, 'o'), std::string(".") + std::string(200, '.'),
+        std::string("..\\o\0ut", 7), std::string("/proc/self/root/etc/passwd"),
+        std::string("\\proc\\self\\cwd\\out"), std::string("up\\out"), std::string("UP/OUT"),
+        std::string("c:up\\..\\up\\out")}) {
     SCOPED_TRACE(escape);
     s->send(escape + "\r");
     s->send("ssh\r");  // read at the prompt that came back
@@ -101,6 +122,33 @@ TEST(SshServer, TheFolderHoldsThroughTheSession) {
   }
   s->send("q\r");
   EXPECT_EQ(s->waitExit(std::chrono::seconds(20)), 0);
+}
+
+// KYBD: keeps its meaning: the descriptor is read from the keyboard, so the
+// reader types the page's name itself (the key's first character, then the
+// suffix), and that is kept inside the folder too: a missing page, the
+// prompt back in the end.
+TEST(SshServer, APageNamedAtTheKeyboardStaysInside) {
+  SKIP_WITHOUT_SSHD();
+  std::unique_ptr<PtySession> s = connect();
+  ASSERT_TRUE(atPrompt(*s));
+  for (const std::string page : {"up\\x.gql", "UP/X.GQL", "z\\..\\..\\x.gql", "z/../up/x.gql", "\\..\\x.gql",
+                                 "c:\\..\\x.gql", "c:up\\x.gql", "d:x.gql", "/etc/passwd", "\\\\127.0.0.1\\x.gql",
+                                 "kybd:", "zu\\..\\up\\x.gql"}) {
+    SCOPED_TRACE(page);
+    s->send("kybd:\r");
+    // The name stays on the line while the keyboard is read; the prompt comes back blank.
+    ASSERT_TRUE(s->waitForText(6, 30, "Enter Story to Run? kybd:"));
+    s->send(page.substr(0, 1) + "\r" + page.substr(1) + "\r");
+    ASSERT_TRUE(s->waitForText(6, 30, "Enter Story to Run?      "));
+    s->send("ssh\r");
+    ASSERT_TRUE(s->waitForText(1, 1, "PAGE S."));
+    s->send("Q");
+    ASSERT_TRUE(s->waitForText(6, 30, "Enter Story to Run? "));
+  }
+  s->send("q\r");
+  EXPECT_EQ(s->waitExit(std::chrono::seconds(20)), 0);
+  EXPECT_EQ(s->output().find("ESCAPED"), std::string::npos);
 }
 
 TEST(SshServer, ACommandOfTheClientRunsTheViewer) {
@@ -214,6 +262,138 @@ TEST(SshServer, AKilledClientLeavesNoViewer) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_TRUE(processesNaming(served().stories.string()).empty());
     s->waitExit();
+  }
+}
+
+// The README's lines for sshd_config, as a reader copies them: every
+// directive of the Match block and those it says go inside it.
+std::string readmeMatchBlock() {
+  std::ifstream in(GQ_README);
+  std::string block, line;
+  bool inSection = false, inFence = false, wanted = false;
+  while (std::getline(in, line)) {
+    if (line.starts_with("## ")) inSection = line == "## Serving stories over SSH";
+    if (!inSection) continue;
+    if (line.starts_with("```")) {
+      inFence = !inFence;
+      wanted = false;
+      continue;
+    }
+    if (!inFence) continue;
+    if (block.empty() && !line.starts_with("Match ")) continue;
+    if (line.starts_with("Match ") || line.starts_with("    ")) wanted = true;
+    if (wanted) block += line + "\n";
+  }
+  return block;
+}
+
+// sshd takes the block as written (Debian's OpenSSH refuses a directive that
+// a Match block may not hold), and for the readers' user it forces the
+// confined viewer and allows no forwarding of any kind.
+// A reader who goes quiet is ended by the idle time, with a terminal
+// (ssh -t) and without one (ssh -T: the viewer's keys from a pipe).
+TEST(SshServer, TheIdleTimeEndsAQuietSession) {
+  SKIP_WITHOUT_SSHD();
+  TempDir dir;
+  dir.write("quiet stories/INTRO.GQL", screenImage(ScreenData('%', 0x5F).bytes));
+  PrivateSshd server(ptyBinary(), dir.path() / "quiet stories", 1);
+  ASSERT_TRUE(server.whyNot().empty()) << server.whyNot();
+  for (const char* terminal : {"-tt", "-T"}) {
+    SCOPED_TRACE(terminal);
+    PtyOptions options;
+    options.command = server.ssh({terminal, "stories"});
+    options.stdinPipe = std::string(terminal) == "-T";  // open, and never written
+    PtySession s(dir.path(), options);
+    EXPECT_TRUE(s.waitFor([&] { return s.output().find("Press Any Key") != std::string::npos; }));
+    EXPECT_TRUE(s.waitExit(std::chrono::seconds(15)).has_value()) << "the session is still open";
+  }
+}
+
+// A process's state letter and parent, from /proc; none when it is gone.
+std::optional<std::pair<char, int>> stateOf(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string stat = text.str();
+  const std::size_t end = stat.rfind(')');
+  if (end == std::string::npos) return std::nullopt;
+  std::istringstream rest(stat.substr(end + 1));
+  char state = 0;
+  int parent = 0;
+  rest >> state >> parent;
+  return std::make_pair(state, parent);
+}
+
+// Not gone, and not a zombie that nobody has reaped.
+bool running(int pid) {
+  const auto state = stateOf(pid);
+  return state && state->first != 'Z';
+}
+
+std::vector<int> childrenOf(int parent) {
+  std::vector<int> out;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (const auto state = stateOf(std::stoi(name)); state && state->second == parent) out.push_back(std::stoi(name));
+  }
+  return out;
+}
+
+// The server stopped (./dev serve's Ctrl-C) ends the sessions it holds as
+// well: no sshd of it and no viewer is left behind.
+TEST(SshServer, StoppingTheServerEndsItsSessions) {
+  SKIP_WITHOUT_SSHD();
+  TempDir dir;
+  dir.write("own stories/INTRO.GQL", screenImage(ScreenData('%', 0x5F).bytes));
+  auto server = std::make_unique<PrivateSshd>(ptyBinary(), dir.path() / "own stories");
+  ASSERT_TRUE(server->whyNot().empty()) << server->whyNot();
+  const int listener = server->listener();
+  PtyOptions options;
+  options.command = server->ssh({"-tt", "stories"});
+  PtySession s(dir.path(), options);
+  ASSERT_TRUE(captionShown(s));
+  const std::string stories = (dir.path() / "own stories").string();
+  ASSERT_FALSE(processesNaming(stories).empty()) << "no viewer to look for";
+  const std::vector<int> sessions = childrenOf(listener);
+  ASSERT_FALSE(sessions.empty()) << "no session of the server to look for";
+  server.reset();
+  const auto anyLeft = [&] {
+    if (!processesNaming(stories).empty()) return true;
+    for (int pid : sessions)
+      if (running(pid)) return true;
+    return false;
+  };
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (anyLeft() && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(processesNaming(stories).empty()) << "a viewer is left";
+  for (int pid : sessions) EXPECT_FALSE(running(pid)) << "the session's sshd " << pid << " is left";
+  s.waitExit();
+}
+
+TEST(SshServer, TheReadmeMatchBlockIsValidForSshd) {
+  if (access("/usr/sbin/sshd", X_OK) != 0 || access("/usr/bin/ssh-keygen", X_OK) != 0)
+    GTEST_SKIP() << "OpenSSH is not installed";
+  const std::string block = readmeMatchBlock();
+  ASSERT_NE(block.find("ForceCommand"), std::string::npos) << block;
+  TempDir dir;
+  const std::string key = (dir.path() / "host_key").string();
+  ASSERT_EQ(std::system(("/usr/bin/ssh-keygen -q -t ed25519 -N '' -f " + key + " </dev/null >/dev/null").c_str()), 0);
+  const std::filesystem::path config =
+      dir.write("sshd_config", "HostKey " + key + "\nListenAddress 127.0.0.1:2\n" + block);
+  const PrivateSshd::Ran checked = served().server->run({"/usr/sbin/sshd", "-t", "-f", config.string()});
+  EXPECT_EQ(checked.status, 0) << checked.output << block;
+  const PrivateSshd::Ran effective = served().server->run(
+      {"/usr/sbin/sshd", "-T", "-f", config.string(), "-C", "user=stories,host=reader.example,addr=192.0.2.1"});
+  ASSERT_EQ(effective.status, 0) << effective.output;
+  for (const char* setting :
+       {"forcecommand /usr/bin/glimmerquill --confine /srv/stories --idle-timeout 600", "permittty yes",
+        "disableforwarding yes", "allowtcpforwarding no", "allowstreamlocalforwarding no",
+        "allowagentforwarding no", "x11forwarding no", "permittunnel no", "permituserrc no",
+        "permituserenvironment no", "acceptenv LANG", "acceptenv LC_*"}) {
+    SCOPED_TRACE(setting);
+    EXPECT_NE(effective.output.find(std::string("\n") + setting + "\n"), std::string::npos);
   }
 }
 

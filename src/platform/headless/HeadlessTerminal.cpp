@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/Signals.h"
+
 namespace gq::platform {
 
 void HeadlessTerminal::present(VisibleCells cells, const CursorState& state) {
@@ -24,8 +26,12 @@ void HeadlessTerminal::waitForKey(std::optional<int> orReadable) {
   ++waits;
   cursorsAtWaits.push_back(cursor);
   if (orReadable) {
+    // An end request (a signal, the idle time) ends it too, even one that
+    // comes just before the poll.
+    const HeldSignals held;
+    if (endRequested()) return;
     pollfd watched{*orReadable, POLLIN, 0};
-    poll(&watched, 1, -1);  // a signal ends it too
+    ppoll(&watched, 1, nullptr, &held.duringWait);
     return;
   }
   waitedSinceLastKey_ = true;

@@ -93,8 +93,18 @@ int openBeneath(int rootFd, const std::string& path, int flags) {
 
 PosixFiles::PosixFiles(std::string rootDirectory, FolderIndex::Reads reads, Confine confine)
     : confine_(confine), rootFd_(::open(rootDirectory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)), index_(reads) {
-  if (rootFd_ < 0) openError_ = errno;
-  else index_.hold(rootFd_);
+  if (rootFd_ < 0) {
+    openError_ = errno;
+    return;
+  }
+  index_.hold(rootFd_);
+  // openat2 refused outright (a kernel without it, a seccomp filter's EPERM):
+  // the walk, which needs only openat.
+  if (confine_ == Confine::Beneath) {
+    const int probe = openBeneath(rootFd_, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (probe >= 0) ::close(probe);
+    else confine_ = Confine::Walk;
+  }
 }
 
 PosixFiles::~PosixFiles() {

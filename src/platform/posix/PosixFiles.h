@@ -14,7 +14,7 @@ class PosixFiles : public HostFiles {
  public:
   // Confined: no name leads out of the start directory, no other drive
   // exists and a link that leaves it is missing. Beneath resolves with
-  // openat2 (the walk where the kernel lacks it); Walk opens one component
+  // openat2 (the walk where it is lacking or refused); Walk opens one component
   // at a time and follows no link.
   enum class Confine { None, Beneath, Walk };
 

@@ -15,9 +15,14 @@ constexpr std::size_t kHeldAtMost = 64 * 1024;
 
 }  // namespace
 
-PosixStreams::PosixStreams() : stdinTty_(::isatty(0) == 1), stdoutTty_(::isatty(1) == 1) {}
+PosixStreams::PosixStreams() : stdinTty_(::isatty(0) == 1), stdoutTty_(::isatty(1) == 1) {
+  if (!stdoutTty_) watchRedirectedOutput(1);
+}
 
-PosixStreams::~PosixStreams() { flushOut(); }
+PosixStreams::~PosixStreams() {
+  flushOut();
+  if (!stdoutTty_) unwatchRedirectedOutput();
+}
 
 // Redirected output is written a screenful at a time, not a byte at a time.
 void PosixStreams::writeOut(std::span<const std::uint8_t> bytes) {
@@ -29,7 +34,7 @@ void PosixStreams::flushOut() {
   std::size_t done = 0;
   while (done < held_.size()) {
     ssize_t n = ::write(1, held_.data() + done, held_.size() - done);
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR && !endRequested()) continue;
     if (n <= 0) break;  // output that cannot be written is lost, as on a full device
     done += static_cast<std::size_t>(n);
   }
@@ -43,6 +48,7 @@ std::optional<std::uint8_t> PosixStreams::readIn() {
     do n = ::read(0, buffer_.data(), buffer_.size());
     while (n < 0 && errno == EINTR && !endRequested());
     if (n <= 0) return std::nullopt;
+    restartIdleTime();
     count_ = static_cast<std::size_t>(n);
     position_ = 0;
   }

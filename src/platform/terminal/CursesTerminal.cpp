@@ -142,6 +142,7 @@ CursesTerminal::CursesTerminal(std::FILE* output, std::FILE* input) : output_(ou
   if (!validCapability(tigetstr(const_cast<char*>("cup")))) throw std::runtime_error("no cursor addressing");
   localeUtf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   byteLocale_ = MB_CUR_MAX == 1;
+  if (localeUtf8_) typedUtf8_.emplace();
   const char* term = std::getenv("TERM");
   linuxConsole_ = term && std::strncmp(term, "linux", 5) == 0;
   raw();
@@ -377,7 +378,7 @@ void CursesTerminal::takeSequence(char32_t introducer, std::string_view body) {
 
 void CursesTerminal::decodeChar(wint_t ch) {
   if (typedUtf8_ && ch >= 0x80 && ch <= 0xFF) {
-    // A UTF-8 terminal read in a single-byte locale: its bytes make the character.
+    // UTF-8 read a byte at a time: its bytes make the character.
     std::optional<char32_t> typed = typedUtf8_->add(static_cast<std::uint8_t>(ch));
     if (!typed) return;
     ch = static_cast<wint_t>(*typed);
@@ -444,10 +445,11 @@ void CursesTerminal::decodeKeyCode(int code) {
   if (key) keys_.push_back(*key);
 }
 
-// In a single-byte locale a byte is read as it is: ncurses's wide read fails
-// on a byte the locale has no character for, and every read after it.
+// In a single-byte or UTF-8 locale a byte is read as it is (UTF-8 gathered
+// by decodeChar): ncurses's wide read fails on a byte the locale has no
+// character for, and drops every byte that came with it.
 int CursesTerminal::readChar(wint_t* ch) {
-  if (!byteLocale_) return wget_wch(stdscr, ch);
+  if (!byteLocale_ && !localeUtf8_) return wget_wch(stdscr, ch);
   const int c = wgetch(stdscr);
   if (c == ERR) return ERR;
   *ch = static_cast<wint_t>(c);
@@ -474,6 +476,7 @@ std::optional<KeyEvent> CursesTerminal::pollKey() {
   KeyEvent key = keys_.front();
   keys_.pop_front();
   lastInput_ = std::chrono::steady_clock::now();  // the idle time counts from the last key taken
+  restartIdleTime();
   return key;
 }
 
@@ -510,7 +513,10 @@ void CursesTerminal::waitForKey(std::optional<int> orReadable) {
       noteHangUp();
     }
     const auto now = std::chrono::steady_clock::now();
-    if (read) lastInput_ = now;
+    if (read) {
+      lastInput_ = now;
+      restartIdleTime();
+    }
     if (idleLimit_ && keys_.empty() && now >= lastInput_ + *idleLimit_) ended_ = true;
     if (!keys_.empty() || ended_ || endRequested()) return;
     pollfd watched[2] = {{inputFd_, POLLIN, 0}, {orReadable.value_or(-1), POLLIN, 0}};

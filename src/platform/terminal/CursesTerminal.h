@@ -84,7 +84,7 @@ class CursesTerminal : public Terminal {
   bool localeUtf8_ = false;
   bool byteLocale_ = false;  // one byte a character
   std::optional<bool> terminalUtf8_;
-  std::optional<Utf8Bytes> typedUtf8_;  // where the keys' bytes are UTF-8 and the locale's are not
+  std::optional<Utf8Bytes> typedUtf8_;  // where the keys' bytes are UTF-8 (read one at a time)
   Capabilities caps_;
   bool restored_ = false;
   std::unique_ptr<TerminalDisplay> display_;

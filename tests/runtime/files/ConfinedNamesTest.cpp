@@ -1,5 +1,14 @@
 #include <gtest/gtest.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -118,6 +127,62 @@ TEST(ConfinedNames, LinksThatStayInside) {
     PosixFiles walk(dir.path().string(), platform::FolderIndex::Reads::WhileUnchanged, PosixFiles::Confine::Walk);
     FileService walkFiles(walk);
     EXPECT_EQ(opened(walkFiles, c.name), c.walk);
+  }
+}
+
+// A filter that refuses openat2 with `error` (as a container's seccomp
+// profile may, with EPERM, or a kernel without it, with ENOSYS) in this
+// process from now on; false when it cannot be installed.
+bool refuseOpenat2(int error) {
+#if defined(__x86_64__)
+  constexpr std::uint32_t kArch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+  constexpr std::uint32_t kArch = AUDIT_ARCH_AARCH64;
+#else
+  return false;
+#endif
+  sock_filter code[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArch, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat2, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<std::uint32_t>(error) & SECCOMP_RET_DATA)),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program{static_cast<unsigned short>(sizeof code / sizeof code[0]), code};
+  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program) == 0;
+}
+
+// Where openat2 is refused, whatever the error, the folder still opens what
+// is inside it and nothing outside: the walk takes over. Each case runs in
+// a child of its own, the filter being for good.
+TEST(ConfinedNames, WhereOpenat2IsRefusedTheWalkConfines) {
+  test::TempDir dir;
+  dir.write("OUT.GQL", "outside");
+  dir.write("story/TOP.GQL", "top");
+  dir.write("story/SUB/PAGE.GQL", "page");
+  const fs::path root = dir.path() / "story";
+  fs::create_directory_symlink("..", root / "UP");
+  for (const int error : {EPERM, ENOSYS, EACCES}) {
+    SCOPED_TRACE(error);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (!refuseOpenat2(error)) ::_exit(77);
+      PosixFiles host(root.string(), platform::FolderIndex::Reads::WhileUnchanged, PosixFiles::Confine::Beneath);
+      FileService files(host);
+      const bool inside = opened(files, "TOP.GQL") == "top" && opened(files, "SUB\\PAGE.GQL") == "page";
+      const bool outside = opened(files, "UP\\OUT.GQL") != "error 76";
+      ::_exit(!inside ? 1 : outside ? 2 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no seccomp filter can be installed here";
+    EXPECT_NE(WEXITSTATUS(status), 1) << "what is inside did not open";
+    EXPECT_NE(WEXITSTATUS(status), 2) << "a name led out";
   }
 }
 

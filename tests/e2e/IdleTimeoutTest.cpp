@@ -58,7 +58,9 @@ TEST(IdleTimeout, KeysWithinTheIdleTimeKeepTheRunGoing) {
     }
     options.arguments = {"--idle-timeout", "2"};
     PtySession s(dir.path(), options);
-    if (terminal) ASSERT_TRUE(captionShown(s));
+    if (terminal) {
+      ASSERT_TRUE(captionShown(s));
+    }
     const auto start = std::chrono::steady_clock::now();
     // A reader's pace, a key every half second, for longer than the idle time.
     for (const char key : std::string("xabcdefg")) {

@@ -100,7 +100,7 @@ TEST(SshServer, TheFolderHoldsThroughTheSession) {
   ASSERT_TRUE(atPrompt(*s));
   std::string climb;
   for (int i = 0; i < 40; ++i) climb += "..\\";
-  for (const std::string escape :
+  for (const std::string& escape :
        {std::string("/etc/passwd"), std::string("..\\..\\etc"), std::string("..\\out"), std::string("D:X"),
         std::string("d:\\out"), std::string("../out"), std::string("\\..\\out"), std::string("C:\\..\\OUT"),
         std::string("/dev/tty"), std::string("..\\..\\..\\..\\..\\etc\\passwd"),

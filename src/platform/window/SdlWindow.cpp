@@ -17,6 +17,8 @@ namespace {
 
 constexpr int kLargestStartScale = 3;
 constexpr const char* kTitle = "Glimmerquill";
+// For this long after the X connection last had input, every wake pumps SDL.
+constexpr auto kPumpAfterInput = std::chrono::seconds(1);
 
 [[noreturn]] void fail(const std::string& what) {
   const std::string why = SDL_GetError();
@@ -68,10 +70,13 @@ SdlWindow::SdlWindow(const Font& font, int cellWidth, EndCheck endRequested)
   window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, raster_.width() * scale,
                              raster_.height() * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) fail("cannot open a window");
-  if (x_.attach(window_)) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  if (x_.attach(window_)) {
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    frame_.open(window_, x_);
+  }
   SDL_SetWindowMinimumSize(window_, raster_.width() / 2, raster_.height() / 2);
   staging_ = SDL_CreateRGBSurfaceWithFormat(0, raster_.width(), raster_.height(), 32, SDL_PIXELFORMAT_RGB888);
-  if (!staging_ || !SDL_GetWindowSurface(window_)) fail("cannot draw in the window");
+  if (!staging_ || !drawnOn()) fail("cannot draw in the window");
   SDL_StartTextInput();
   cells_.fill(0);
   show();
@@ -83,6 +88,7 @@ void SdlWindow::restore() {
   if (restored_) return;
   restored_ = true;
   bell_.shutDown();
+  frame_.close();
   if (staging_) SDL_FreeSurface(staging_);
   staging_ = nullptr;
   // A connection that is lost takes no more requests: SDL's are left undone.
@@ -164,10 +170,26 @@ void SdlWindow::drawCell(SDL_Surface* surface, int row, int column, bool inkOnly
                             inkOnly);
 }
 
+SDL_Surface* SdlWindow::drawnOn() {
+  if (!frame_.opened()) {
+    xQuiet_ = false;  // SDL's own drawing may use the connection
+    return SDL_GetWindowSurface(window_);
+  }
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  return frame_.surface(width, height);
+}
+
+void SdlWindow::send(const SDL_Rect* rects, int count) {
+  if (frame_.opened()) frame_.put(rects, count);
+  else if (rects) SDL_UpdateWindowSurfaceRects(window_, rects, count);
+  else SDL_UpdateWindowSurface(window_);
+}
+
 void SdlWindow::show() {
   changed_.clear();
   if (x_.windowGone() || x_.connectionLost()) return;
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  SDL_Surface* surface = drawnOn();
   if (!surface || SDL_LockSurface(surface) != 0) return;
   const Placement at = letterbox(surface->w, surface->h, raster_.width(), raster_.height());
   scale_ = at.width / raster_.width();
@@ -186,7 +208,7 @@ void SdlWindow::show() {
     SDL_Rect target{at.x, at.y, at.width, at.height};
     SDL_BlitScaled(staging_, nullptr, surface, &target);
   }
-  SDL_UpdateWindowSurface(window_);
+  send(nullptr, 0);
 }
 
 void SdlWindow::showChanged() {
@@ -195,7 +217,7 @@ void SdlWindow::showChanged() {
     changed_.clear();
     return;
   }
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  SDL_Surface* surface = drawnOn();
   if (!surface) return;
   // A surface show() has not drawn on, or one the picture is scaled onto,
   // gets the whole picture.
@@ -214,7 +236,7 @@ void SdlWindow::showChanged() {
   }
   SDL_UnlockSurface(surface);
   changed_.clear();
-  SDL_UpdateWindowSurfaceRects(window_, uploads.data(), static_cast<int>(uploads.size()));
+  send(uploads.data(), static_cast<int>(uploads.size()));
 }
 
 void SdlWindow::tick() {
@@ -274,8 +296,14 @@ void SdlWindow::handle(const SDL_Event& event) {
 
 void SdlWindow::handleWaiting() {
   if (restored_) return;
+  // A wait that ended with nothing come on the X connection has nothing for
+  // SDL to read; its own delayed work (a focus change, an input method's text)
+  // follows input, so shortly after some it is pumped all the same.
+  if (std::exchange(quietWake_, false) && Clock::now() - lastXInput_ > kPumpAfterInput) return;
+  xQuiet_ = false;
+  SDL_PumpEvents();
   SDL_Event event;
-  while (SDL_PollEvent(&event)) handle(event);
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
 }
 
 bool SdlWindow::ended() const {
@@ -293,8 +321,16 @@ void SdlWindow::waitUntil(std::optional<Clock::time_point> deadline) {
   // The end signals are blocked from the look at endRequested() until ppoll
   // lets them in: one that comes in between still ends the wait.
   const HeldSignals held;
-  if (!endRequested() && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) && !x_.eventsQueued())
-    x_.waitReadable(timeout, held.duringWait);
+  if (endRequested() || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+  // Unless nothing has used the connection since it was last seen empty,
+  // events Xlib has read already would not wake the poll.
+  if (!xQuiet_ && x_.eventsQueued()) return;
+  if (x_.waitReadable(timeout, held.duringWait)) {
+    xQuiet_ = quietWake_ = true;
+  } else {
+    xQuiet_ = false;
+    lastXInput_ = Clock::now();
+  }
 }
 
 std::optional<KeyEvent> SdlWindow::pollKey() {

@@ -13,6 +13,7 @@
 #include "platform/window/ChangedCells.h"
 #include "platform/window/SdlBell.h"
 #include "platform/window/XConnection.h"
+#include "platform/window/XFrame.h"
 
 namespace gq::platform {
 
@@ -73,6 +74,11 @@ class SdlWindow : public Terminal {
   void show();
   // Only the changed cells, onto what show() left.
   void showChanged();
+  // What the picture is drawn on, at the window's size: the X frame, else
+  // SDL's surface of the window.
+  SDL_Surface* drawnOn();
+  // Sends these rectangles of it to the display (none: all of it).
+  void send(const SDL_Rect* rects, int count);
   // Draws one cell, with the cursor when it is over it, at the surface's
   // scale (or into the staging surface).
   void drawCell(SDL_Surface* surface, int row, int column, bool inkOnly = false);
@@ -102,6 +108,12 @@ class SdlWindow : public Terminal {
   std::uint32_t colours_[16] = {};
   SdlBell bell_;
   XConnection x_;
+  XFrame frame_;
+  // Nothing came on the X connection since Xlib's queue and the socket were
+  // last seen empty, and nothing has used the connection since.
+  bool xQuiet_ = false;
+  bool quietWake_ = false;  // the last wait ended so, and SDL was not pumped since
+  Clock::time_point lastXInput_{};
   std::deque<KeyEvent> keys_;
   bool textHidden_ = false;  // the text of the last press is part of its key
   bool closed_ = false;

@@ -12,10 +12,12 @@ Window watched = 0;
 Display* watchedDisplay = nullptr;
 bool gone = false;
 bool lost = false;
+unsigned long failed = 0;
 
 // A request that failed is dropped; one that names a window no longer there
 // says the window is gone.
 int onError(Display*, XErrorEvent* error) {
+  ++failed;
   if (watched != 0 && error->resourceid == watched &&
       (error->error_code == BadWindow || error->error_code == BadDrawable))
     gone = true;
@@ -58,13 +60,22 @@ void XConnection::notice(const SDL_SysWMmsg* message) {
 bool XConnection::windowGone() const { return gone; }
 bool XConnection::connectionLost() const { return lost; }
 
+unsigned long XConnection::failedRequests() { return failed; }
+
+Display* XConnection::openSecond() {
+  if (!display_ || lost) return nullptr;
+  Display* second = XOpenDisplay(DisplayString(display_));
+  if (second) XSetIOErrorExitHandler(second, onConnectionExit, nullptr);
+  return second;
+}
+
 bool XConnection::eventsQueued() { return !lost && XEventsQueued(display_, QueuedAfterFlush) > 0; }
 
-void XConnection::waitReadable(int timeoutMs, const sigset_t& during) {
-  if (lost) return;
+bool XConnection::waitReadable(int timeoutMs, const sigset_t& during) {
+  if (lost) return false;
   pollfd readable{ConnectionNumber(display_), POLLIN, 0};
   timespec timeout{timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
-  ppoll(&readable, 1, timeoutMs < 0 ? nullptr : &timeout, &during);
+  return ppoll(&readable, 1, timeoutMs < 0 ? nullptr : &timeout, &during) == 0;
 }
 
 }  // namespace gq::platform

@@ -26,12 +26,19 @@ class XConnection {
   void notice(const SDL_SysWMmsg* message);
   bool windowGone() const;
   bool connectionLost() const;
+  // Requests any connection of this process had refused so far.
+  static unsigned long failedRequests();
+  // Another connection to the window's display, under the same handlers (its
+  // loss is the window's too); null when it cannot be opened.
+  _XDisplay* openSecond();
 
   // Whether X events wait in Xlib's queue, after sending what is buffered.
   bool eventsQueued();
+
   // Blocks until the connection has input, the timeout passes (-1: none) or
-  // a signal that `during` leaves unblocked arrives.
-  void waitReadable(int timeoutMs, const sigset_t& during);
+  // a signal that `during` leaves unblocked arrives; true when the timeout
+  // passed with no input.
+  bool waitReadable(int timeoutMs, const sigset_t& during);
 
  private:
   _XDisplay* display_ = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 #include <SDL.h>
+#include <signal.h>
 
 #include <array>
 #include <chrono>
@@ -63,8 +64,9 @@ class SdlWindow : public Terminal {
   // time; shows the cells they change.
   void tick();
   std::optional<Clock::time_point> nextDeadline() const;
-  // Waits for one event until the deadline (none: for ever).
-  void waitUntil(std::optional<Clock::time_point> deadline);
+  // Waits for one event until the deadline (none: for ever); `during`: the
+  // signal mask to wait with when the caller holds the end signals already.
+  void waitUntil(std::optional<Clock::time_point> deadline, const sigset_t* during = nullptr);
   // A cell (1-based) to be drawn again and shown.
   void redraw(int row, int column) { changed_.mark(row, column); }
   void redrawCursorCell();
@@ -74,14 +76,15 @@ class SdlWindow : public Terminal {
   void show();
   // Only the changed cells, onto what show() left.
   void showChanged();
-  // What the picture is drawn on, at the window's size: the X frame, else
-  // SDL's surface of the window.
-  SDL_Surface* drawnOn();
+  // What the picture is drawn on, at the window's size: the X frame's two
+  // pictures (off phase, on phase), else SDL's surface of the window; how
+  // many (none: no surface to be had).
+  int drawnOn(SDL_Surface* (&surfaces)[2]);
   // Sends these rectangles of it to the display (none: all of it).
   void send(const SDL_Rect* rects, int count);
-  // Draws one cell, with the cursor when it is over it, at the surface's
-  // scale (or into the staging surface).
-  void drawCell(SDL_Surface* surface, int row, int column, bool inkOnly = false);
+  // Draws one cell in a blink phase, with the cursor when it is over it, at
+  // the surface's scale (or into the staging surface).
+  void drawCell(SDL_Surface* surface, int row, int column, bool blinkOn, bool inkOnly = false);
 
   Raster raster_;
   std::array<std::uint8_t, kVisibleBytes> cells_{};

@@ -10,6 +10,12 @@
 #include "platform/window/XConnection.h"
 
 namespace gq::platform {
+namespace {
+
+// Completions left unread for so many puts are read before the next.
+constexpr int kUnreadCompletions = 16;
+
+}  // namespace
 
 XFrame::~XFrame() { close(); }
 
@@ -22,11 +28,12 @@ bool XFrame::open(SDL_Window* window, XConnection& x) {
   int major = 0, minor = 0;
   Bool pixmaps = False;
   XWindowAttributes attributes{};
+  // SDL gives a DirectColor window a colour map that leaves pixels as they are.
   if (!XShmQueryVersion(display, &major, &minor, &pixmaps) ||
       !XGetWindowAttributes(display, info.info.x11.window, &attributes) || !attributes.visual ||
       (attributes.visual->c_class != TrueColor && attributes.visual->c_class != DirectColor) ||
       (attributes.depth != 24 && attributes.depth != 32)) {
-      XCloseDisplay(display);
+    XCloseDisplay(display);
     return false;
   }
   x_ = &x;
@@ -36,77 +43,66 @@ bool XFrame::open(SDL_Window* window, XConnection& x) {
   depth_ = attributes.depth;
   completion_ = XShmGetEventBase(display) + ShmCompletion;
   gc_ = XCreateGC(display, window_, 0, nullptr);
-  // A server that is not on this machine cannot attach the memory. (SDL gives
-  // a DirectColor window a colour map that leaves the pixels as they are.)
+  // A server that is not on this machine cannot attach the memory.
   int width = 0, height = 0;
   SDL_GetWindowSize(window, &width, &height);
-  if (!surface(width, height)) {
+  if (!fit(width, height)) {
     close();
     return false;
   }
   return true;
 }
 
-bool XFrame::allocate(int width, int height) {
-  XShmSegmentInfo* segment = new XShmSegmentInfo{};
-  image_ = XShmCreateImage(display_, static_cast<Visual*>(visual_), depth_, ZPixmap, nullptr, segment, width, height);
-  if (!image_) {
-    delete segment;
+bool XFrame::allocate(Image& to, int width, int height) {
+  auto* segment = new XShmSegmentInfo{};
+  to.segment = segment;
+  to.image = XShmCreateImage(display_, static_cast<Visual*>(visual_), depth_, ZPixmap, nullptr, segment, width, height);
+  if (!to.image || to.image->bits_per_pixel != 32) return false;
+  const int id = shmget(IPC_PRIVATE, static_cast<std::size_t>(to.image->bytes_per_line) * height, IPC_CREAT | 0600);
+  if (id < 0) return false;
+  void* memory = shmat(id, nullptr, 0);
+  if (memory == reinterpret_cast<void*>(-1)) {
+    shmctl(id, IPC_RMID, nullptr);
     return false;
   }
-  image_->obdata = reinterpret_cast<char*>(segment);
-  if (image_->bits_per_pixel != 32) return false;
-  shmid_ = shmget(IPC_PRIVATE, static_cast<std::size_t>(image_->bytes_per_line) * height, IPC_CREAT | 0600);
-  if (shmid_ < 0) return false;
-  memory_ = static_cast<char*>(shmat(shmid_, nullptr, 0));
-  // Removed now: the segment goes once both sides have let it go.
-  if (memory_ == reinterpret_cast<char*>(-1)) {
-    memory_ = nullptr;
-    shmctl(shmid_, IPC_RMID, nullptr);
-    shmid_ = -1;
-    return false;
-  }
-  segment->shmid = shmid_;
-  segment->shmaddr = image_->data = memory_;
+  to.memory = static_cast<char*>(memory);
+  segment->shmid = id;
+  segment->shmaddr = to.image->data = to.memory;
   segment->readOnly = False;
   const unsigned long failedBefore = XConnection::failedRequests();
   XShmAttach(display_, segment);
   XSync(display_, False);
-  shmctl(shmid_, IPC_RMID, nullptr);
-  attached_ = XConnection::failedRequests() == failedBefore && !x_->connectionLost();
-  if (!attached_) return false;
+  // Removed now: the segment goes once both sides have let it go.
+  shmctl(id, IPC_RMID, nullptr);
+  to.attached = XConnection::failedRequests() == failedBefore && !x_->connectionLost();
+  if (!to.attached) return false;
   const Visual* visual = static_cast<Visual*>(visual_);
-  surface_ = SDL_CreateRGBSurfaceFrom(memory_, width, height, 32, image_->bytes_per_line,
-                                      static_cast<Uint32>(visual->red_mask), static_cast<Uint32>(visual->green_mask),
-                                      static_cast<Uint32>(visual->blue_mask), 0);
-  return surface_ != nullptr;
+  to.surface = SDL_CreateRGBSurfaceFrom(to.memory, width, height, 32, to.image->bytes_per_line,
+                                        static_cast<Uint32>(visual->red_mask), static_cast<Uint32>(visual->green_mask),
+                                        static_cast<Uint32>(visual->blue_mask), 0);
+  return to.surface != nullptr;
 }
 
-void XFrame::release() {
-  settle();
-  if (surface_) SDL_FreeSurface(surface_);
-  surface_ = nullptr;
-  if (image_) {
-    auto* segment = reinterpret_cast<XShmSegmentInfo*>(image_->obdata);
-    if (attached_ && !x_->connectionLost()) {
-      XShmDetach(display_, segment);
-      XSync(display_, False);
-    }
-    image_->data = nullptr;  // not Xlib's to free
-    image_->obdata = nullptr;
-    XDestroyImage(image_);
-    delete segment;
+void XFrame::release(Image& image) {
+  if (image.surface) SDL_FreeSurface(image.surface);
+  auto* segment = static_cast<XShmSegmentInfo*>(image.segment);
+  if (image.attached && !x_->connectionLost()) {
+    XShmDetach(display_, segment);
+    XSync(display_, False);
   }
-  image_ = nullptr;
-  attached_ = false;
-  if (memory_) shmdt(memory_);
-  memory_ = nullptr;
-  shmid_ = -1;
+  if (image.image) {
+    image.image->data = nullptr;  // not Xlib's to free
+    XDestroyImage(image.image);
+  }
+  if (image.memory) shmdt(image.memory);
+  delete segment;
+  image = Image{nullptr, nullptr, nullptr, false, nullptr};
 }
 
 void XFrame::close() {
   if (!display_) return;
-  release();
+  settle();
+  for (Image& image : images_) release(image);
   if (!x_->connectionLost()) {
     XFreeGC(display_, gc_);
     XCloseDisplay(display_);
@@ -116,39 +112,41 @@ void XFrame::close() {
 }
 
 void XFrame::settle() {
-  if (!pending_) return;
+  if (outstanding_ == 0) return;
   if (x_->connectionLost()) {
-    pending_ = false;
+    outstanding_ = 0;
     return;
   }
   XEvent event;
-  // Its completion is in by now (one read); else every request is waited on,
-  // one that failed (the window gone) as well.
-  while (pending_ && XEventsQueued(display_, QueuedAfterReading) > 0) {
+  // The completions are in by now (one read); else every request is waited
+  // on, one that failed (the window gone) as well.
+  while (outstanding_ > 0 && XEventsQueued(display_, QueuedAfterReading) > 0) {
     XNextEvent(display_, &event);
-    if (event.type == completion_) pending_ = false;
+    if (event.type == completion_) --outstanding_;
   }
-  if (!pending_) return;
+  if (outstanding_ == 0) return;
   XSync(display_, False);
   while (XEventsQueued(display_, QueuedAlready) > 0) XNextEvent(display_, &event);
-  pending_ = false;
+  outstanding_ = 0;
 }
 
-SDL_Surface* XFrame::surface(int width, int height) {
-  if (!display_ || x_->connectionLost() || width <= 0 || height <= 0) return nullptr;
+bool XFrame::fit(int width, int height) {
+  if (!display_ || x_->connectionLost() || width <= 0 || height <= 0) return false;
   settle();
-  if (surface_ && surface_->w == width && surface_->h == height) return surface_;
-  release();
-  if (!allocate(width, height)) {
-    release();
-    return nullptr;
-  }
-  return surface_;
+  if (images_[0].surface && images_[0].surface->w == width && images_[0].surface->h == height) return true;
+  for (Image& image : images_) release(image);
+  for (Image& image : images_)
+    if (!allocate(image, width, height)) {
+      for (Image& held : images_) release(held);
+      return false;
+    }
+  return true;
 }
 
-void XFrame::put(const SDL_Rect* rects, int count) {
-  if (!surface_ || x_->connectionLost()) return;
-  const SDL_Rect whole{0, 0, surface_->w, surface_->h};
+void XFrame::put(int phase, const SDL_Rect* rects, int count) {
+  Image& from = images_[phase];
+  if (!from.surface || x_->connectionLost()) return;
+  const SDL_Rect whole{0, 0, from.surface->w, from.surface->h};
   if (!rects) {
     rects = &whole;
     count = 1;
@@ -157,14 +155,15 @@ void XFrame::put(const SDL_Rect* rects, int count) {
   for (int i = 0; i < count; ++i)
     if (SDL_HasIntersection(&rects[i], &whole)) last = i;
   if (last < 0) return;
+  if (outstanding_ >= kUnreadCompletions) settle();
   for (int i = 0; i <= last; ++i) {
     SDL_Rect r{};
     if (!SDL_IntersectRect(&rects[i], &whole, &r)) continue;
     // Requests are taken in order: the last one's completion is every one's.
-    XShmPutImage(display_, window_, gc_, image_, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.w),
+    XShmPutImage(display_, window_, gc_, from.image, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.w),
                  static_cast<unsigned>(r.h), i == last);
   }
-  pending_ = true;
+  ++outstanding_;
   XFlush(display_);
 }
 

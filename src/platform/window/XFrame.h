@@ -12,8 +12,9 @@ class XConnection;
 // The window's pixels in memory shared with the X server, sent on a
 // connection of its own: a put asks for a completion event there, so no
 // round trip waits on it and the window's own connection never wakes for it.
-// The pixels are written again only once the server has read them (by then,
-// a blink phase later, its completion has long come in).
+// Two pictures, one per blink phase, so that a change of phase is only sent,
+// not drawn. Either is written again only once the server has read what was
+// sent (by then, a blink phase later, its completion has long come in).
 class XFrame {
  public:
   XFrame() = default;
@@ -26,16 +27,26 @@ class XFrame {
   bool opened() const { return display_ != nullptr; }
   void close();
 
-  // The pixels at the window's size, free to be drawn on; null when they
+  // Both pictures at the window's size, free to be drawn on; false when they
   // cannot be had.
-  SDL_Surface* surface(int width, int height);
-  // Sends these rectangles of the surface to the window (none: all of it).
-  void put(const SDL_Rect* rects, int count);
+  bool fit(int width, int height);
+  // One of them (after fit()): 1 for the blink's on phase, 0 for its off one.
+  SDL_Surface* surface(int phase) const { return images_[phase].surface; }
+  // Sends these rectangles of a picture to the window (none: all of it).
+  void put(int phase, const SDL_Rect* rects, int count);
 
  private:
-  bool allocate(int width, int height);
-  void release();
-  // Until the server has read what the last put sent.
+  struct Image {
+    _XImage* image;
+    void* segment;  // its XShmSegmentInfo
+    char* memory;
+    bool attached;
+    SDL_Surface* surface;
+  };
+
+  bool allocate(Image& image, int width, int height);
+  void release(Image& image);
+  // Until the server has read what the puts sent.
   void settle();
 
   XConnection* x_ = nullptr;
@@ -45,12 +56,8 @@ class XFrame {
   void* visual_ = nullptr;
   int depth_ = 0;
   int completion_ = 0;  // the event type of a put's completion
-  _XImage* image_ = nullptr;
-  int shmid_ = -1;
-  char* memory_ = nullptr;
-  bool attached_ = false;
-  SDL_Surface* surface_ = nullptr;
-  bool pending_ = false;  // a put the server may still be reading
+  Image images_[2] = {{nullptr, nullptr, nullptr, false, nullptr}, {nullptr, nullptr, nullptr, false, nullptr}};
+  int outstanding_ = 0;  // puts whose completion has not been read
 };
 
 }  // namespace gq::platform

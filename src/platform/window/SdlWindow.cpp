@@ -150,6 +150,9 @@ void SdlWindow::listBlinkers() {
       const std::size_t at = cellOffset(row, column);
       if ((cells_[at + 1] & 0x80) && !raster_.blinkShowsNothing(cells_[at], cells_[at + 1]))
         blinkers_.push_back(static_cast<std::uint16_t>((row - 1) * kColumns + column - 1));
+  ChangedCells blinking;
+  for (const std::uint16_t cell : blinkers_) blinking.markPhase(1 + cell / kColumns, 1 + cell % kColumns);
+  blinkRuns_ = blinking.runs();
     }
 }
 
@@ -225,6 +228,12 @@ void SdlWindow::show() {
 }
 
 void SdlWindow::showChanged() {
+  if (std::exchange(phaseOnly_, false)) {
+    if (!changed_.empty())
+      for (const std::uint16_t cell : blinkers_) changed_.markPhase(1 + cell / kColumns, 1 + cell % kColumns);
+    else if (!sendRuns(blinkRuns_))
+      for (const std::uint16_t cell : blinkers_) changed_.markPhase(1 + cell / kColumns, 1 + cell % kColumns);
+  }
   if (changed_.empty()) return;
   if (x_.windowGone() || x_.connectionLost()) {
     changed_.clear();
@@ -251,21 +260,36 @@ void SdlWindow::showChanged() {
   const int count = drawPhases || changed_.anyWhole() ? drawnOn(surfaces) : 0;
   for (int i = 0; i < count; ++i)
     if (SDL_LockSurface(surfaces[i]) != 0) return;
-  std::vector<SDL_Rect> uploads;
-  const int cellWidth = raster_.cellWidth() * scale_, cellHeight = raster_.cellHeight() * scale_;
-  for (const ChangedCells::Run& run : changed_.runs()) {
+  const std::vector<ChangedCells::Run> runs = changed_.runs();
+  for (const ChangedCells::Run& run : runs) {
     for (int column = run.column; column < run.column + run.count; ++column) {
       const bool whole = changed_.wholly(run.row, column);
       if (!whole && !(drawPhases && changed_.marked(run.row, column))) continue;
       for (int i = 0; i < count; ++i)
         drawCell(surfaces[i], run.row, column, count == 2 ? i == 1 : blinkOn_, !whole);
     }
-    uploads.push_back(SDL_Rect{left_ + (run.column - 1) * cellWidth, top_ + (run.row - 1) * cellHeight,
-                               run.count * cellWidth, cellHeight});
   }
   for (int i = 0; i < count; ++i) SDL_UnlockSurface(surfaces[i]);
   changed_.clear();
-  send(uploads.data(), static_cast<int>(uploads.size()));
+  uploadRuns(runs);
+}
+
+void SdlWindow::uploadRuns(const std::vector<ChangedCells::Run>& runs) {
+  uploads_.clear();
+  const int cellWidth = raster_.cellWidth() * scale_, cellHeight = raster_.cellHeight() * scale_;
+  for (const ChangedCells::Run& run : runs)
+    uploads_.push_back(SDL_Rect{left_ + (run.column - 1) * cellWidth, top_ + (run.row - 1) * cellHeight,
+                                run.count * cellWidth, cellHeight});
+  send(uploads_.data(), static_cast<int>(uploads_.size()));
+}
+
+bool SdlWindow::sendRuns(const std::vector<ChangedCells::Run>& runs) {
+  if (x_.windowGone() || x_.connectionLost()) return true;
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  if (!direct_ || width != shownWidth_ || height != shownHeight_) return false;
+  uploadRuns(runs);
+  return true;
 }
 
 void SdlWindow::tick() {
@@ -276,7 +300,12 @@ void SdlWindow::tick() {
     // On the phases' own beat; after a long stall, a phase from now.
     nextBlink_ += kBlinkHalfPeriod;
     if (nextBlink_ <= now) nextBlink_ = now + kBlinkHalfPeriod;
-    for (const std::uint16_t cell : blinkers_) changed_.markPhase(1 + cell / kColumns, 1 + cell % kColumns);
+    // With both phases' pictures and nothing else to show, the blinking
+    // cells' runs are sent as they are.
+    if (frame_.opened() && changed_.empty() && !(cursor_.visible && onScreen(cursor_.row, cursor_.column)))
+      phaseOnly_ = true;
+    else
+      for (const std::uint16_t cell : blinkers_) changed_.markPhase(1 + cell / kColumns, 1 + cell % kColumns);
     redrawCursorCell();
   }
   if (cursor_.visible && now >= nextCursor_) {

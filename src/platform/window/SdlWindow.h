@@ -82,6 +82,11 @@ class SdlWindow : public Terminal {
   int drawnOn(SDL_Surface* (&surfaces)[2]);
   // Sends these rectangles of it to the display (none: all of it).
   void send(const SDL_Rect* rects, int count);
+  // Sends these runs of cells as they are drawn.
+  void uploadRuns(const std::vector<ChangedCells::Run>& runs);
+  // The same where the picture show() drew is at the window's size still;
+  // false when it is not (all is to be drawn again).
+  bool sendRuns(const std::vector<ChangedCells::Run>& runs);
   // Draws one cell in a blink phase, with the cursor when it is over it, at
   // the surface's scale (or into the staging surface).
   void drawCell(SDL_Surface* surface, int row, int column, bool blinkOn, bool inkOnly = false);
@@ -90,6 +95,9 @@ class SdlWindow : public Terminal {
   std::array<std::uint8_t, kVisibleBytes> cells_{};
   ChangedCells changed_;
   std::vector<std::uint16_t> blinkers_;  // cells (row by row from 0) a blink phase changes
+  std::vector<ChangedCells::Run> blinkRuns_;  // their runs
+  bool phaseOnly_ = false;  // a change of phase alone to be sent
+  std::vector<SDL_Rect> uploads_;
   CursorState cursor_;
   bool blinking_ = false;
   bool blinkOn_ = true;

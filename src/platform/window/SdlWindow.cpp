@@ -277,9 +277,27 @@ void SdlWindow::showChanged() {
 void SdlWindow::uploadRuns(const std::vector<ChangedCells::Run>& runs) {
   uploads_.clear();
   const int cellWidth = raster_.cellWidth() * scale_, cellHeight = raster_.cellHeight() * scale_;
-  for (const ChangedCells::Run& run : runs)
-    uploads_.push_back(SDL_Rect{left_ + (run.column - 1) * cellWidth, top_ + (run.row - 1) * cellHeight,
-                                run.count * cellWidth, cellHeight});
+  // A run under one of the row above with the same columns lengthens its
+  // rectangle: fewer requests for the same pixels.
+  endingAbove_.clear();
+  endingHere_.clear();
+  int row = 0;
+  for (const ChangedCells::Run& run : runs) {
+    if (run.row != row) {
+      if (row == run.row - 1) endingAbove_.swap(endingHere_);
+      else endingAbove_.clear();
+      endingHere_.clear();
+      row = run.row;
+    }
+    const SDL_Rect cells{left_ + (run.column - 1) * cellWidth, top_ + (run.row - 1) * cellHeight,
+                         run.count * cellWidth, cellHeight};
+    std::size_t at = uploads_.size();
+    for (const std::size_t i : endingAbove_)
+      if (uploads_[i].x == cells.x && uploads_[i].w == cells.w) at = i;
+    if (at < uploads_.size()) uploads_[at].h += cells.h;
+    else uploads_.push_back(cells);
+    endingHere_.push_back(at);
+  }
   send(uploads_.data(), static_cast<int>(uploads_.size()));
 }
 

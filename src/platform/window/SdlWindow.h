@@ -98,6 +98,7 @@ class SdlWindow : public Terminal {
   std::vector<ChangedCells::Run> blinkRuns_;  // their runs
   bool phaseOnly_ = false;  // a change of phase alone to be sent
   std::vector<SDL_Rect> uploads_;
+  std::vector<std::size_t> endingAbove_, endingHere_;  // uploads_ that end at the row above, at this one
   CursorState cursor_;
   bool blinking_ = false;
   bool blinkOn_ = true;

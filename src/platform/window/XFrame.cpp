@@ -25,11 +25,14 @@ bool XFrame::open(SDL_Window* window, XConnection& x) {
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display) return false;
   Display* display = x.openSecond();
   if (!display) return false;
-  int major = 0, minor = 0;
+  int opcode = 0, firstEvent = 0, firstError = 0, major = 0, minor = 0;
   Bool pixmaps = False;
   XWindowAttributes attributes{};
-  // SDL gives a DirectColor window a colour map that leaves pixels as they are.
-  if (!XShmQueryVersion(display, &major, &minor, &pixmaps) ||
+  // Asked by name first: Xlib's own look complains on standard error of an
+  // extension that is missing. SDL gives a DirectColor window a colour map
+  // that leaves pixels as they are.
+  if (!XQueryExtension(display, "MIT-SHM", &opcode, &firstEvent, &firstError) ||
+      !XShmQueryVersion(display, &major, &minor, &pixmaps) ||
       !XGetWindowAttributes(display, info.info.x11.window, &attributes) || !attributes.visual ||
       (attributes.visual->c_class != TrueColor && attributes.visual->c_class != DirectColor) ||
       (attributes.depth != 24 && attributes.depth != 32)) {

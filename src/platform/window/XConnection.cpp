@@ -12,12 +12,10 @@ Window watched = 0;
 Display* watchedDisplay = nullptr;
 bool gone = false;
 bool lost = false;
-unsigned long failed = 0;
 
 // A request that failed is dropped; one that names a window no longer there
 // says the window is gone.
 int onError(Display*, XErrorEvent* error) {
-  ++failed;
   if (watched != 0 && error->resourceid == watched &&
       (error->error_code == BadWindow || error->error_code == BadDrawable))
     gone = true;
@@ -60,14 +58,11 @@ void XConnection::notice(const SDL_SysWMmsg* message) {
 bool XConnection::windowGone() const { return gone; }
 bool XConnection::connectionLost() const { return lost; }
 
-unsigned long XConnection::failedRequests() { return failed; }
-
-Display* XConnection::openSecond() {
-  if (!display_ || lost) return nullptr;
-  Display* second = XOpenDisplay(DisplayString(display_));
-  if (second) XSetIOErrorExitHandler(second, onConnectionExit, nullptr);
-  return second;
+void XConnection::noteFailure(unsigned long resource, int code) {
+  if (watched != 0 && resource == watched && (code == BadWindow || code == BadDrawable)) gone = true;
 }
+
+void XConnection::noteLost() { lost = true; }
 
 bool XConnection::eventsQueued() { return !lost && XEventsQueued(display_, QueuedAfterFlush) > 0; }
 

@@ -26,11 +26,10 @@ class XConnection {
   void notice(const SDL_SysWMmsg* message);
   bool windowGone() const;
   bool connectionLost() const;
-  // Requests any connection of this process had refused so far.
-  static unsigned long failedRequests();
-  // Another connection to the window's display, under the same handlers (its
-  // loss is the window's too); null when it cannot be opened.
-  _XDisplay* openSecond();
+  // What another connection to the display says: a request refused (for
+  // this resource, with this code), the connection lost.
+  void noteFailure(unsigned long resource, int code);
+  void noteLost();
 
   // Whether X events wait in Xlib's queue, after sending what is buffered.
   bool eventsQueued();

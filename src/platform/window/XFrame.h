@@ -1,9 +1,9 @@
 #pragma once
 #include <SDL.h>
 
-struct _XDisplay;
-struct _XGC;
-struct _XImage;
+#include <cstdint>
+
+struct xcb_connection_t;
 
 namespace gq::platform {
 
@@ -24,7 +24,7 @@ class XFrame {
 
   // False (and nothing held) where the server cannot share memory with us.
   bool open(SDL_Window* window, XConnection& x);
-  bool opened() const { return display_ != nullptr; }
+  bool opened() const { return connection_ != nullptr; }
   void close();
 
   // Both pictures at the window's size, free to be drawn on; false when they
@@ -37,10 +37,8 @@ class XFrame {
 
  private:
   struct Image {
-    _XImage* image;
-    void* segment;  // its XShmSegmentInfo
+    std::uint32_t segment;  // the server's name for it; 0: none
     char* memory;
-    bool attached;
     SDL_Surface* surface;
   };
 
@@ -48,15 +46,20 @@ class XFrame {
   void release(Image& image);
   // Until the server has read what the puts sent.
   void settle();
+  // Takes one event from the connection: a completion counted, an error
+  // noted for the window.
+  void take(const void* event);
+  // False, with the window's connection taken as lost, once this one is.
+  bool usable();
 
   XConnection* x_ = nullptr;
-  _XDisplay* display_ = nullptr;
-  unsigned long window_ = 0;
-  _XGC* gc_ = nullptr;
-  void* visual_ = nullptr;
-  int depth_ = 0;
-  int completion_ = 0;  // the event type of a put's completion
-  Image images_[2] = {{nullptr, nullptr, nullptr, false, nullptr}, {nullptr, nullptr, nullptr, false, nullptr}};
+  xcb_connection_t* connection_ = nullptr;
+  std::uint32_t window_ = 0;
+  std::uint32_t gc_ = 0;
+  std::uint8_t depth_ = 0;
+  std::uint32_t masks_[3] = {};  // red, green, blue
+  std::uint8_t completion_ = 0;  // the event type of a put's completion
+  Image images_[2] = {{0, nullptr, nullptr}, {0, nullptr, nullptr}};
   int outstanding_ = 0;  // puts whose completion has not been read
 };
 

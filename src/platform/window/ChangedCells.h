@@ -22,6 +22,8 @@ class ChangedCells {
   // Whether more than the blink phase changed the cell.
   bool wholly(int row, int column) const { return whole_[index(row, column)]; }
   bool empty() const { return whole_.none() && phase_.none(); }
+  // Whether any cell changed by more than the blink phase.
+  bool anyWhole() const { return whole_.any(); }
   void clear() {
     whole_.reset();
     phase_.reset();

@@ -1,5 +1,6 @@
 #pragma once
 #include <SDL.h>
+#include <signal.h>
 
 #include <array>
 #include <chrono>
@@ -13,6 +14,7 @@
 #include "platform/window/ChangedCells.h"
 #include "platform/window/SdlBell.h"
 #include "platform/window/XConnection.h"
+#include "platform/window/XFrame.h"
 
 namespace gq::platform {
 
@@ -62,8 +64,9 @@ class SdlWindow : public Terminal {
   // time; shows the cells they change.
   void tick();
   std::optional<Clock::time_point> nextDeadline() const;
-  // Waits for one event until the deadline (none: for ever).
-  void waitUntil(std::optional<Clock::time_point> deadline);
+  // Waits for one event until the deadline (none: for ever); `during`: the
+  // signal mask to wait with when the caller holds the end signals already.
+  void waitUntil(std::optional<Clock::time_point> deadline, const sigset_t* during = nullptr);
   // A cell (1-based) to be drawn again and shown.
   void redraw(int row, int column) { changed_.mark(row, column); }
   void redrawCursorCell();
@@ -73,14 +76,29 @@ class SdlWindow : public Terminal {
   void show();
   // Only the changed cells, onto what show() left.
   void showChanged();
-  // Draws one cell, with the cursor when it is over it, at the surface's
-  // scale (or into the staging surface).
-  void drawCell(SDL_Surface* surface, int row, int column, bool inkOnly = false);
+  // What the picture is drawn on, at the window's size: the X frame's two
+  // pictures (off phase, on phase), else SDL's surface of the window; how
+  // many (none: no surface to be had).
+  int drawnOn(SDL_Surface* (&surfaces)[2]);
+  // Sends these rectangles of it to the display (none: all of it).
+  void send(const SDL_Rect* rects, int count);
+  // Sends these runs of cells as they are drawn.
+  void uploadRuns(const std::vector<ChangedCells::Run>& runs);
+  // The same where the picture show() drew is at the window's size still;
+  // false when it is not (all is to be drawn again).
+  bool sendRuns(const std::vector<ChangedCells::Run>& runs);
+  // Draws one cell in a blink phase, with the cursor when it is over it, at
+  // the surface's scale (or into the staging surface).
+  void drawCell(SDL_Surface* surface, int row, int column, bool blinkOn, bool inkOnly = false);
 
   Raster raster_;
   std::array<std::uint8_t, kVisibleBytes> cells_{};
   ChangedCells changed_;
   std::vector<std::uint16_t> blinkers_;  // cells (row by row from 0) a blink phase changes
+  std::vector<ChangedCells::Run> blinkRuns_;  // their runs
+  bool phaseOnly_ = false;  // a change of phase alone to be sent
+  std::vector<SDL_Rect> uploads_;
+  std::vector<std::size_t> endingAbove_, endingHere_;  // uploads_ that end at the row above, at this one
   CursorState cursor_;
   bool blinking_ = false;
   bool blinkOn_ = true;
@@ -102,6 +120,12 @@ class SdlWindow : public Terminal {
   std::uint32_t colours_[16] = {};
   SdlBell bell_;
   XConnection x_;
+  XFrame frame_;
+  // Nothing came on the X connection since Xlib's queue and the socket were
+  // last seen empty, and nothing has used the connection since.
+  bool xQuiet_ = false;
+  bool quietWake_ = false;  // the last wait ended so, and SDL was not pumped since
+  Clock::time_point lastXInput_{};
   std::deque<KeyEvent> keys_;
   bool textHidden_ = false;  // the text of the last press is part of its key
   bool closed_ = false;

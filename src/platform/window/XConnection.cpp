@@ -15,10 +15,12 @@ bool lost = false;
 
 // A request that failed is dropped; one that names a window no longer there
 // says the window is gone.
+void failed(unsigned long resource, int code) {
+  if (watched != 0 && resource == watched && (code == BadWindow || code == BadDrawable)) gone = true;
+}
+
 int onError(Display*, XErrorEvent* error) {
-  if (watched != 0 && error->resourceid == watched &&
-      (error->error_code == BadWindow || error->error_code == BadDrawable))
-    gone = true;
+  failed(error->resourceid, error->error_code);
   return 0;
 }
 
@@ -58,13 +60,17 @@ void XConnection::notice(const SDL_SysWMmsg* message) {
 bool XConnection::windowGone() const { return gone; }
 bool XConnection::connectionLost() const { return lost; }
 
+void XConnection::noteFailure(unsigned long resource, int code) { failed(resource, code); }
+
+void XConnection::noteLost() { lost = true; }
+
 bool XConnection::eventsQueued() { return !lost && XEventsQueued(display_, QueuedAfterFlush) > 0; }
 
-void XConnection::waitReadable(int timeoutMs, const sigset_t& during) {
-  if (lost) return;
+bool XConnection::waitReadable(int timeoutMs, const sigset_t& during) {
+  if (lost) return false;
   pollfd readable{ConnectionNumber(display_), POLLIN, 0};
   timespec timeout{timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
-  ppoll(&readable, 1, timeoutMs < 0 ? nullptr : &timeout, &during);
+  return ppoll(&readable, 1, timeoutMs < 0 ? nullptr : &timeout, &during) == 0;
 }
 
 }  // namespace gq::platform

@@ -26,12 +26,18 @@ class XConnection {
   void notice(const SDL_SysWMmsg* message);
   bool windowGone() const;
   bool connectionLost() const;
+  // What another connection to the display says: a request refused (for
+  // this resource, with this code), the connection lost.
+  void noteFailure(unsigned long resource, int code);
+  void noteLost();
 
   // Whether X events wait in Xlib's queue, after sending what is buffered.
   bool eventsQueued();
+
   // Blocks until the connection has input, the timeout passes (-1: none) or
-  // a signal that `during` leaves unblocked arrives.
-  void waitReadable(int timeoutMs, const sigset_t& during);
+  // a signal that `during` leaves unblocked arrives; true when the timeout
+  // passed with no input.
+  bool waitReadable(int timeoutMs, const sigset_t& during);
 
  private:
   _XDisplay* display_ = nullptr;

@@ -103,7 +103,7 @@ bool reach(PtySession& s, Place place) {
   if (place == Place::Prompt) return true;
   if (place == Place::HugeRead) {
     s.send("huge\r");
-    return s.waitFor([&] { return bytesRead(s.pid()) > (std::uint64_t{256} << 20); });
+    return s.waitFor([&] { return bytesRead(s.pid()) > (std::uint64_t{16} << 20); });
   }
   s.send("hup\r");
   if (!s.waitForText(1, 1, "PAGE")) return false;

@@ -51,6 +51,7 @@ void FrameWriter::room(std::size_t bytes) {
 }
 
 void FrameWriter::put(std::string_view bytes) {
+  if (bytes.empty()) return;  // an empty view may hold no pointer at all
   std::memcpy(at_, bytes.data(), bytes.size());
   at_ += bytes.size();
 }

@@ -16,7 +16,7 @@ namespace gq::bench {
 struct ServerProcess {
   int pid = 0;
   bool viewer = false;    // its command line names the stories folder
-  double cpuSeconds = 0;  // user and system time
+  double cpuSeconds = 0;  // run time, as the scheduler counts it
   long rssKb = 0;
 };
 
@@ -25,6 +25,19 @@ inline std::string readWhole(const std::filesystem::path& file) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// The time the scheduler ran each of the process's threads, in nanoseconds
+// (clock ticks would read a session's few milliseconds as nothing).
+inline double runNanoseconds(int pid) {
+  double sum = 0;
+  std::error_code failed;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", failed)) {
+    std::ifstream schedstat(task.path() / "schedstat");
+    double run = 0;
+    if (schedstat >> run) sum += run;
+  }
+  return sum;
 }
 
 // Every descendant of `listener`; a viewer is one whose command line holds `viewerMark`.
@@ -50,18 +63,12 @@ inline std::vector<ServerProcess> serverProcesses(int listener, const std::strin
     for (const auto& [pid, parent] : parentOf)
       if (inTree.count(parent) && inTree.insert(pid).second) grew = true;
   }
-  const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
   std::vector<ServerProcess> out;
   for (int pid : inTree) {
     if (pid == listener || !statOf.count(pid)) continue;
     ServerProcess p;
     p.pid = pid;
-    std::istringstream fields(statOf[pid]);
-    std::string skip;
-    for (int i = 0; i < 11; ++i) fields >> skip;  // state .. cmajflt: fields 3 to 13
-    unsigned long user = 0, system = 0;
-    fields >> user >> system;
-    p.cpuSeconds = static_cast<double>(user + system) / tick;
+    p.cpuSeconds = runNanoseconds(pid) / 1e9;
     const std::filesystem::path dir = "/proc/" + std::to_string(pid);
     p.viewer = readWhole(dir / "cmdline").find(viewerMark) != std::string::npos;
     std::istringstream status(readWhole(dir / "status"));

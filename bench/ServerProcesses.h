@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "ProcessorTime.h"
+
 namespace gq::bench {
 
 struct ServerProcess {
@@ -25,19 +27,6 @@ inline std::string readWhole(const std::filesystem::path& file) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-// The time the scheduler ran each of the process's threads, in nanoseconds
-// (clock ticks would read a session's few milliseconds as nothing).
-inline double runNanoseconds(int pid) {
-  double sum = 0;
-  std::error_code failed;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", failed)) {
-    std::ifstream schedstat(task.path() / "schedstat");
-    double run = 0;
-    if (schedstat >> run) sum += run;
-  }
-  return sum;
 }
 
 // Every descendant of `listener`; a viewer is one whose command line holds `viewerMark`.
@@ -68,7 +57,7 @@ inline std::vector<ServerProcess> serverProcesses(int listener, const std::strin
     if (pid == listener || !statOf.count(pid)) continue;
     ServerProcess p;
     p.pid = pid;
-    p.cpuSeconds = runNanoseconds(pid) / 1e9;
+    p.cpuSeconds = processorSeconds(pid);
     const std::filesystem::path dir = "/proc/" + std::to_string(pid);
     p.viewer = readWhole(dir / "cmdline").find(viewerMark) != std::string::npos;
     std::istringstream status(readWhole(dir / "status"));

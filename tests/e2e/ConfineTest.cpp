@@ -10,21 +10,15 @@
 namespace gq::test {
 namespace {
 
-ScreenData namedPage(const std::string& name) {
-  ScreenData page(' ', 0x07);
-  page.text(1, 1, name, 0x1E);
-  return page;
-}
-
 // With --confine the menu lists only the folder and a name that leads out of
 // it is a missing story: the prompt comes back.
 TEST(Confine, ANameThatLeadsOutIsAMissingStory) {
   TempDir dir;
   dir.write("OUT.\xFF", "O\r\n.GQL\r\n");
-  dir.write("story/O.GQL", screenImage(namedPage("OUTSIDE").bytes));  // the outside story's page, as C:\O.GQL
+  dir.write("story/O.GQL", screenImage(pageNamed("OUTSIDE").bytes));  // the outside story's page, as C:\O.GQL
   dir.write("story/INTRO.GQL", screenImage(ScreenData('%', 0x5F).bytes));
   dir.write("story/TRAIL.\xFF", "T\r\n.GQL\r\n");
-  dir.write("story/T.GQL", screenImage(namedPage("TRAIL").bytes));
+  dir.write("story/T.GQL", screenImage(pageNamed("TRAIL").bytes));
   std::filesystem::create_directory_symlink("..", dir.path() / "story" / "UP");
   std::filesystem::create_symlink("../OUT.\xFF", dir.path() / "story" / "LINKED.\xFF");
   PtySession s(dir.path(), 25, 80, "xterm-256color", {}, {}, {"--confine", "story"});
@@ -37,7 +31,7 @@ TEST(Confine, ANameThatLeadsOutIsAMissingStory) {
     SCOPED_TRACE(escape);
     s.send(escape + "\r");
     s.send("trail\r");  // read at the prompt that came back
-    ASSERT_TRUE(s.waitFor([&] { return pageShown(s, namedPage("TRAIL")); }));
+    ASSERT_TRUE(s.waitFor([&] { return pageShown(s, pageNamed("TRAIL")); }));
     s.send("Q");
     ASSERT_TRUE(s.waitForText(6, 30, "Enter Story to Run? "));
   }
@@ -52,7 +46,7 @@ TEST(Confine, AnSshForcedCommandIsConfinedToItsFolder) {
     SCOPED_TRACE(forced);
     TempDir dir;
     dir.write("OUT.\xFF", "O\r\n.GQL\r\n");
-    dir.write("story/O.GQL", screenImage(namedPage("OUTSIDE").bytes));
+    dir.write("story/O.GQL", screenImage(pageNamed("OUTSIDE").bytes));
     dir.write("story/INTRO.GQL", screenImage(ScreenData('%', 0x5F).bytes));
     std::filesystem::create_directory_symlink("..", dir.path() / "story" / "UP");
     PtyOptions options;
@@ -66,7 +60,7 @@ TEST(Confine, AnSshForcedCommandIsConfinedToItsFolder) {
     if (forced) {
       s.send("q\r");  // read at the prompt that came back
     } else {
-      ASSERT_TRUE(s.waitFor([&] { return pageShown(s, namedPage("OUTSIDE")); }));
+      ASSERT_TRUE(s.waitFor([&] { return pageShown(s, pageNamed("OUTSIDE")); }));
       s.send("Q");
       ASSERT_TRUE(s.waitForText(6, 30, "Enter Story to Run? "));
       s.send("q\r");

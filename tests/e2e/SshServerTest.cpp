@@ -26,12 +26,6 @@
 namespace gq::test {
 namespace {
 
-ScreenData namedPage(const std::string& name) {
-  ScreenData page('.', 0x17);
-  page.text(1, 1, name, 0x1E);
-  return page;
-}
-
 // The stories the server serves, and beside them (outside) one a name that
 // leads out would reach.
 struct Served {
@@ -41,13 +35,14 @@ struct Served {
 
   Served() {
     dir.write("OUT.\xFF", "O\r\n.GQL\r\n");
-    dir.write("X.GQL", screenImage(namedPage("ESCAPED").bytes));
-    dir.write("stories/O.GQL", screenImage(namedPage("OUTSIDE").bytes));
+    dir.write("X.GQL", screenImage(pageNamed("ESCAPED", '.', 0x17).bytes));
+    dir.write("stories/O.GQL", screenImage(pageNamed("OUTSIDE", '.', 0x17).bytes));
     dir.write("stories/INTRO.GQL", screenImage(ScreenData('%', 0x5F).bytes));
     dir.write("stories/SSH.\xFF", "S\r\n.GQL\r\n");
     std::filesystem::create_directory_symlink("..", stories / "UP");  // a link that leads out
     for (const char* page : {"S", "S1", "S11", "S12"})
-      dir.write(std::string("stories/") + page + ".GQL", screenImage(namedPage(std::string("PAGE ") + page).bytes));
+      dir.write(std::string("stories/") + page + ".GQL",
+                screenImage(pageNamed(std::string("PAGE ") + page, '.', 0x17).bytes));
     server = std::make_unique<PrivateSshd>(ptyBinary(), stories);
   }
 };
@@ -105,7 +100,8 @@ TEST(SshServer, TheFolderHoldsThroughTheSession) {
         std::string("d:\\out"), std::string("../out"), std::string("\\..\\out"), std::string("C:\\..\\OUT"),
         std::string("/dev/tty"), std::string("..\\..\\..\\..\\..\\etc\\passwd"),
         std::string("\\\\127.0.0.1\\c$\\out"), std::string("//localhost/out"), std::string("C:..\\out"),
-        std::string("c:/../out"), std::string("SCRN:/etc/passwd"), std::string("lpt1:..\\out"), std::string("COM1:"), std::string("PIPE:"),
+        std::string("c:/../out"), std::string("SCRN:/etc/passwd"), std::string("lpt1:..\\out"),
+        std::string("COM1:"), std::string("PIPE:"),
         std::string(".\\..\\out"), std::string("...\\out"), std::string("....//out"), std::string("sub\\..\\..\\out"),
         std::string("\x01..\\out"), std::string("..\x1b\\out"), std::string("..\\out\x7f\x7f\x7ft"),
         std::string("..\xff\\out"), std::string("..\xc0\xae\\out"), std::string("%2e%2e\\out"),

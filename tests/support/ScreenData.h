@@ -29,6 +29,13 @@ struct ScreenData {
   std::vector<std::uint8_t> bytes;
 };
 
+// A page that says its name in its first row.
+inline ScreenData pageNamed(const std::string& name, std::uint8_t ch = ' ', std::uint8_t attr = 0x07) {
+  ScreenData page(ch, attr);
+  page.text(1, 1, name, 0x1E);
+  return page;
+}
+
 // A page whose every cell changes colour from the last: a redraw is large.
 inline ScreenData everyCellInColour() {
   ScreenData page('#', 0x1E);

@@ -222,11 +222,11 @@ TEST(SshServer, LocalAndDynamicForwardsGetNothing) {
   for (const Case& c : {Case{"-L", "-L", ""}, Case{"-D", "-D", socks4}}) {
     SCOPED_TRACE(c.name);
     const int local = freePort();
-    const std::string spec =
+    const std::string forwarding =
         std::string(c.option) == "-L" ? std::to_string(local) + ":127.0.0.1:" + std::to_string(target)
                                       : "127.0.0.1:" + std::to_string(local);
     PtyOptions options;
-    options.command = served().server->ssh({"-N", c.option, spec, "stories"});
+    options.command = served().server->ssh({"-N", c.option, forwarding, "stories"});
     PtySession forward(served().dir.path(), options);
     const std::optional<std::string> answer = answerAt(local, c.request);
     ASSERT_TRUE(answer.has_value()) << "the forward never listened";

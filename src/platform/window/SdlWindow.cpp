@@ -150,10 +150,10 @@ void SdlWindow::listBlinkers() {
       const std::size_t at = cellOffset(row, column);
       if ((cells_[at + 1] & 0x80) && !raster_.blinkShowsNothing(cells_[at], cells_[at + 1]))
         blinkers_.push_back(static_cast<std::uint16_t>((row - 1) * kColumns + column - 1));
+    }
   ChangedCells blinking;
   for (const std::uint16_t cell : blinkers_) blinking.markPhase(1 + cell / kColumns, 1 + cell % kColumns);
   blinkRuns_ = blinking.runs();
-    }
 }
 
 void SdlWindow::redrawCursorCell() {
@@ -394,11 +394,11 @@ void SdlWindow::waitUntil(std::optional<Clock::time_point> deadline, const sigse
     if (SDL_WaitEventTimeout(&event, timeout)) handle(event);
     return;
   }
-  // The end signals are blocked from the look at endRequested() until ppoll
+  // The end signals are blocked from the look at endRequested_() until ppoll
   // lets them in: one that comes in between still ends the wait.
   std::optional<HeldSignals> held;
   if (!during) during = &held.emplace().duringWait;
-  if (endRequested() || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+  if (endRequested_() || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
   // Unless nothing has used the connection since it was last seen empty,
   // events Xlib has read already would not wake the poll.
   if (!xQuiet_ && x_.eventsQueued()) return;

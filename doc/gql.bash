@@ -8,16 +8,16 @@ _gql() {
   local options
   case ${COMP_WORDS[1]} in
     new) options='--letter --suffix --force --help' ;;
-    make) options='--format --offset --width --colors --encoding --help' ;;
+    make) options='--format --offset --all --width --colors --encoding --help' ;;
     check) options='--help' ;;
     map) options='--dot --help' ;;
     show) options='--raw --help' ;;
-    export) options='--sheet --scale --font --8px --aspect --still --help' ;;
+    export) options='--sheet --scale --font --font-size --8px --aspect --still --help' ;;
     site) options='--scale --title --help' ;;
   esac
   case $prev in
     --encoding) COMPREPLY=($(compgen -W 'utf8 cp437' -- "$cur")); return ;;
-    --letter|--suffix|--offset|--width|--colors|--scale|--title|--format) return ;;
+    --letter|--suffix|--offset|--width|--colors|--scale|--title|--format|--font-size) return ;;
   esac
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W "$options" -- "$cur"))

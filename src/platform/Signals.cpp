@@ -90,8 +90,16 @@ void markHungUp() {
 
 // The idle timer's SIGALRM ends the run as a hang-up: the client may read
 // nothing any more.
+// Any other end makes the terminal's writes non-blocking too, so that one
+// nobody reads cannot hold the end (the writer waits a while, then gives up).
 void onEnd(int signal) {
-  if (signal == SIGHUP || (signal == SIGALRM && idleArmed)) markHungUp();
+  if (signal == SIGHUP || (signal == SIGALRM && idleArmed)) {
+    markHungUp();
+  } else {
+    const int savedErrno = errno;
+    makeNonBlocking(hangUpFd, nonBlockingAdded);
+    errno = savedErrno;
+  }
   endAsked = 1;
 }
 
@@ -291,5 +299,13 @@ HeldSignals::HeldSignals() {
 }
 
 HeldSignals::~HeldSignals() { ::sigprocmask(SIG_SETMASK, &duringWait, nullptr); }
+
+LetInSignals::LetInSignals(const HeldSignals* held) : held_(held) {
+  if (held_) ::sigprocmask(SIG_SETMASK, &held_->duringWait, &saved_);
+}
+
+LetInSignals::~LetInSignals() {
+  if (held_) ::sigprocmask(SIG_SETMASK, &saved_, nullptr);
+}
 
 }  // namespace gq::platform

@@ -89,4 +89,18 @@ class HeldSignals {
   sigset_t duringWait;  // the mask as it was
 };
 
+// Lets the held signals in again for as long as it lives: around a write
+// that may block, so that an end or a hang-up can still stop it.
+class LetInSignals {
+ public:
+  explicit LetInSignals(const HeldSignals* held);  // none held: nothing changes
+  ~LetInSignals();
+  LetInSignals(const LetInSignals&) = delete;
+  LetInSignals& operator=(const LetInSignals&) = delete;
+
+ private:
+  const HeldSignals* held_;
+  sigset_t saved_;
+};
+
 }  // namespace gq::platform

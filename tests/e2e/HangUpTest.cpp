@@ -21,12 +21,13 @@ namespace gq::test {
 namespace {
 
 // Where the terminal goes away.
-enum class Place { Intro, Blinking, Question, Prompt, Page, OutputBlocked, Stopped, HugeRead };
+enum class Place { Intro, Blinking, Question, Prompt, Page, OutputBlocked, IntroBlocked, Stopped, HugeRead };
 // How: the hang-up signal with the terminal still open but never read, or
 // the master side closed (the kernel then sends the signal as well, with a
 // SIGCONT to the session's leader, the program here), or neither: a client
-// that went quiet, reading nothing and typing nothing for the idle timeout.
-enum class Kind { Signal, MasterClosed, Idle };
+// that went quiet, reading nothing and typing nothing for the idle timeout;
+// or an ordinary end asked for (SIGTERM) of a terminal that may read nothing.
+enum class Kind { Signal, MasterClosed, Idle, Terminate };
 constexpr int kIdleSeconds = 3;
 
 struct PlaceCase {
@@ -36,7 +37,7 @@ struct PlaceCase {
 const PlaceCase kPlaces[] = {{Place::Intro, "intro"},   {Place::Blinking, "blinking"},
                              {Place::Question, "question"}, {Place::Prompt, "prompt"},
                              {Place::Page, "page"},     {Place::OutputBlocked, "output_blocked"},
-                             {Place::Stopped, "stopped"}, {Place::HugeRead, "huge_read"}};
+                             {Place::IntroBlocked, "intro_blocked"}, {Place::Stopped, "stopped"}, {Place::HugeRead, "huge_read"}};
 
 void writeStory(const TempDir& dir, bool blinkingIntro) {
   ScreenData intro('%', blinkingIntro ? 0xDF : 0x5F);
@@ -94,6 +95,7 @@ bool reach(PtySession& s, Place place) {
     return s.waitFor([&] { return s.output().find("\033[c") != std::string::npos; });
   if (!captionShown(s)) return false;
   if (place == Place::Intro || place == Place::Blinking) return true;
+  if (place == Place::IntroBlocked) return fillTheTerminal(s);  // redrawn while it waits for a key
   if (place == Place::Stopped) {
     s.signal(SIGSTOP);
     return s.waitFor([&] { return stopped(s.pid()); });
@@ -111,6 +113,16 @@ bool reach(PtySession& s, Place place) {
   return fillTheTerminal(s);
 }
 
+const char* kindName(Kind kind) {
+  switch (kind) {
+    case Kind::Signal: return "_sighup";
+    case Kind::MasterClosed: return "_master_closed";
+    case Kind::Idle: return "_idle";
+    case Kind::Terminate: return "_sigterm";
+  }
+  return "";
+}
+
 class HangUpAt : public ::testing::TestWithParam<std::tuple<PlaceCase, Kind>> {};
 
 // The program ends by its own way out (status 0, not killed by the signal)
@@ -121,7 +133,8 @@ TEST_P(HangUpAt, EndsTheProgram) {
     GTEST_SKIP() << "a stopped process takes a signal, or counts its idle time, only once it is continued";
   if (place.place == Place::HugeRead && procField(getpid(), "io").empty())
     GTEST_SKIP() << "/proc/PID/io cannot be read here: a read under way cannot be told";
-  if (place.place == Place::OutputBlocked && procField(getpid(), "syscall").empty())
+  if ((place.place == Place::OutputBlocked || place.place == Place::IntroBlocked) &&
+      procField(getpid(), "syscall").empty())
     GTEST_SKIP() << "/proc/PID/syscall cannot be read here: a blocked write cannot be told";
   TempDir dir;
   writeStory(dir, place.place == Place::Blinking);
@@ -132,16 +145,17 @@ TEST_P(HangUpAt, EndsTheProgram) {
   ASSERT_TRUE(reach(s, place.place)) << place.name;
   if (kind == Kind::Signal) s.signal(SIGHUP);
   else if (kind == Kind::MasterClosed) s.hangUp();
+  else if (kind == Kind::Terminate) s.signal(SIGTERM);
   EXPECT_EQ(s.waitExitUnread(std::chrono::seconds(20)), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(HangUp, HangUpAt,
                          ::testing::Combine(::testing::ValuesIn(kPlaces),
-                                            ::testing::Values(Kind::Signal, Kind::MasterClosed, Kind::Idle)),
+                                            ::testing::Values(Kind::Signal, Kind::MasterClosed, Kind::Idle,
+                                                              Kind::Terminate)),
                          [](const ::testing::TestParamInfo<HangUpAt::ParamType>& info) {
                            const Kind kind = std::get<1>(info.param);
-                           return std::string(std::get<0>(info.param).name) +
-                                  (kind == Kind::Signal ? "_sighup" : kind == Kind::MasterClosed ? "_master_closed" : "_idle");
+                           return std::string(std::get<0>(info.param).name) + kindName(kind);
                          });
 
 // A hang-up signal on a terminal that is still there (kill -HUP): the shell

@@ -400,12 +400,14 @@ void CursesTerminal::decodeKeyCode(int code) {
     return;
   }
   switch (code) {
-    case KEY_RESIZE:
+    case KEY_RESIZE: {
+      const LetInSignals letIn(heldInWait_);
       display_->release();
       clear();
       refresh();
       display_->cleared(LINES, COLS);
       return;
+    }
     case KEY_HOME: case KEY_A1: key = blockKey(BlockKey::Home, Modifiers{}); break;
     case KEY_UP: key = blockKey(BlockKey::Up, Modifiers{}); break;
     case KEY_PPAGE: case KEY_A3: key = blockKey(BlockKey::PgUp, Modifiers{}); break;
@@ -490,6 +492,7 @@ std::optional<std::chrono::steady_clock::duration> CursesTerminal::untilBlink() 
   const auto now = std::chrono::steady_clock::now();
   if (now >= nextBlink_) {
     nextBlink_ = now + kBlinkHalfPeriod;
+    const LetInSignals letIn(heldInWait_);
     display_->blink();
   }
   return nextBlink_ - now;
@@ -497,9 +500,15 @@ std::optional<std::chrono::steady_clock::duration> CursesTerminal::untilBlink() 
 
 void CursesTerminal::waitForKey(std::optional<int> orReadable) {
   awaitAnswer(true);
-  // For the whole wait a signal is held, and only the poll lets it in: one
-  // that comes while the wait looks at the state is seen at the next round.
+  // For the whole wait a signal is held, and only the poll and the writes
+  // to the terminal let it in: one that comes while the wait looks at the
+  // state is seen at the next round, and none waits behind a blocked write.
   const HeldSignals held;
+  heldInWait_ = &held;
+  struct Forget {
+    const HeldSignals*& held;
+    ~Forget() { held = nullptr; }
+  } forget{heldInWait_};
   bool hungUp = false;
   for (;;) {
     bool read = false;

@@ -21,6 +21,7 @@ struct screen;
 
 namespace gq::platform {
 
+class HeldSignals;
 class TerminalQuery;
 
 // The 80x25 display and the PC keyboard on a real terminal: ncursesw for the
@@ -89,6 +90,7 @@ class CursesTerminal : public Terminal {
   bool restored_ = false;
   std::unique_ptr<TerminalDisplay> display_;
   std::chrono::steady_clock::time_point nextBlink_;
+  const HeldSignals* heldInWait_ = nullptr;  // the key wait's, while it runs
   std::optional<std::chrono::seconds> idleLimit_;
   std::chrono::steady_clock::time_point lastInput_;
   std::deque<KeyEvent> keys_;

@@ -12,6 +12,9 @@
 namespace gq::platform {
 namespace {
 
+// How long a write at the end waits for a terminal that takes nothing.
+constexpr int kEndingWriteWaitMs = 1000;
+
 // All of it, unless the terminal is gone or the program is asked to end.
 void writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -21,8 +24,14 @@ void writeAll(int fd, std::string_view bytes) {
     } else if (n < 0 && errno == EINTR && !endRequested()) {
       continue;
     } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && !terminalHungUp()) {
+      // At the end a terminal that takes nothing for that long is taken as gone.
       pollfd p{fd, POLLOUT, 0};
-      if (poll(&p, 1, -1) < 0 && errno != EINTR) return;
+      const int ready = poll(&p, 1, endRequested() ? kEndingWriteWaitMs : -1);
+      if (ready == 0) {
+        noteHangUp();
+        return;
+      }
+      if (ready < 0 && errno != EINTR) return;
     } else {
       return;
     }

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -248,7 +249,7 @@ void CursesTerminal::adoptAnswer(const TerminalQuery& answer) {
     mode = *shown;
   terminalUtf8_ = answer.decodesUtf8();
   display_->redrawAs(mode, terminalUtf8_.value_or(localeUtf8_));
-  if (terminalUtf8_ == true && !localeUtf8_) typedUtf8_.emplace();
+  if (terminalUtf8_ == true && byteLocale_ && !localeUtf8_) typedUtf8_.emplace();  // only bytes are read then
   display_->setCursorLook(cursorLook(answer.cursorStyle(), answer.cursorColour()));
 }
 
@@ -384,6 +385,9 @@ void CursesTerminal::decodeChar(wint_t ch) {
     ch = static_cast<wint_t>(*typed);
   } else if (typedUtf8_) {
     typedUtf8_->clear();
+  } else if (byteLocale_ && ch >= 0x80 && ch <= 0xFF) {
+    // A byte of the locale's own character set, where it has one.
+    if (const wint_t wide = btowc(static_cast<int>(ch)); wide != WEOF) ch = wide;
   }
   if (ch == 27) return decodeEscape();
   if (ch == 127) return keys_.push_back(KeyEvent::character(8));

@@ -52,7 +52,7 @@ TEST(TerminalReplies, WhatAnSgrReportShowsOfTheColourSet) {
       {"1;48;2;9;9;9;38;2;1;2;3m", ColourMode::Direct},
       {"0;38:5:16m", ColourMode::Xterm256},       // quantised to the palette
       {"38;5;16m", ColourMode::Xterm256},
-      {"0;30m", ColourMode::Sixteen},
+      {"0;30m", ColourMode::Eight},
       {"90m", ColourMode::Sixteen},
       {"38:2:1:2:4m", std::nullopt},              // another colour: not shown exactly
       {"38;2;1;2m", std::nullopt},                 // cut short

@@ -71,8 +71,9 @@ std::optional<ColourMode> coloursOfReport(std::string_view sgr, std::uint32_t rg
       }
     } else if (sub.size() == 1 && (sub[0] == "48" || sub[0] == "58") && i + 1 < parameters.size()) {
       i += parameters[i + 1] == "2" ? 4 : 2;  // a background or underline colour: not the one set
-    } else if (const auto code = number(sub[0]); code && sub.size() == 1 &&
-                                                 ((*code >= 30 && *code <= 37) || (*code >= 90 && *code <= 97))) {
+    } else if (const auto code = number(sub[0]); code && sub.size() == 1 && *code >= 30 && *code <= 37) {
+      shown = ColourMode::Eight;  // the first eight prove no more
+    } else if (code && sub.size() == 1 && *code >= 90 && *code <= 97) {
       shown = ColourMode::Sixteen;
     }
   }

@@ -228,7 +228,7 @@ void CursesTerminal::askTerminal(bool askVersion) {
   answerDeadline_ = std::chrono::steady_clock::now() + TerminalQuery::kDeadline;
 }
 
-void CursesTerminal::awaitAnswer(bool wait) {
+void CursesTerminal::awaitAnswer(bool wait, bool leaving) {
   if (!question_) return;
   while (wait && !question_->answered() && !endRequested()) {
     const auto left =
@@ -237,8 +237,10 @@ void CursesTerminal::awaitAnswer(bool wait) {
   }
   if (!wait && !question_->answered() && std::chrono::steady_clock::now() < answerDeadline_) return;
   query_ = nullptr;
-  keyboard_.switchOn(output_, question_->keyboardModes());
-  adoptAnswer(*question_);
+  if (!leaving) {
+    keyboard_.switchOn(output_, question_->keyboardModes());
+    adoptAnswer(*question_);
+  }
   question_.reset();
 }
 
@@ -584,7 +586,7 @@ void CursesTerminal::restore() {
   if (restored_ || !screen_) return;
   // Replies still to come would reach the shell as typed text; a terminal
   // that hung up sends none.
-  if (!terminalHungUp()) awaitAnswer(true);
+  if (!terminalHungUp()) awaitAnswer(true, true);
   restored_ = true;
   disarmCrashReset();
   display_->leave();

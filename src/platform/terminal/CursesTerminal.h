@@ -74,7 +74,9 @@ class CursesTerminal : public Terminal {
   // picture is drawn meanwhile; then what they say is switched on. Without
   // `wait`, only when the replies are in or the deadline has passed.
   void askTerminal(bool askVersion);
-  void awaitAnswer(bool wait);
+  // At the end (`leaving`) the replies are only read, so that none reaches
+  // the shell: nothing they say is switched on.
+  void awaitAnswer(bool wait, bool leaving = false);
 
   screen* screen_ = nullptr;
   std::FILE* output_;

@@ -92,14 +92,19 @@ bool knownColourChoice(std::string_view chosen) {
   return false;
 }
 
-bool takesBrightCodes(std::string_view term, std::string_view setafOfEight) {
-  if (setafOfEight == "\033[90m") return true;
-  for (std::string_view family : {"xterm", "rxvt", "putty", "screen", "tmux", "konsole", "gnome", "vte", "alacritty"})
-    if (term.substr(0, family.size()) == family) return true;
+bool termOfFamily(std::string_view term, std::initializer_list<std::string_view> families) {
+  for (std::string_view family : families) {
+    if (family == "st" ? term == "st" || term.starts_with("st-") : term.starts_with(family)) return true;
+  }
   return false;
 }
 
-bool showsDirectColour(std::string_view term) { return term == "st" || term.starts_with("st-"); }
+bool takesBrightCodes(std::string_view term, std::string_view setafOfEight) {
+  return setafOfEight == "\033[90m" ||
+         termOfFamily(term, {"xterm", "rxvt", "putty", "screen", "tmux", "konsole", "gnome", "vte", "alacritty"});
+}
+
+bool showsDirectColour(std::string_view term) { return termOfFamily(term, {"st"}); }
 
 ColourMode colourModeOf(const TerminalColours& terminal) {
   if (terminal.chosen == "direct" || terminal.chosen == "truecolor" || terminal.chosen == "24bit")

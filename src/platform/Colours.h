@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,9 @@ struct TerminalColours {
   bool directFamily = false;
 };
 ColourMode colourModeOf(const TerminalColours& terminal);
+// Whether a TERM names a terminal of one of these families ("xterm" takes
+// "xterm-256color"); "st" only itself and "st-…", not "stterm".
+bool termOfFamily(std::string_view term, std::initializer_list<std::string_view> families);
 // Whether a terminal takes the bright SGR codes: its setaf for colour 8 is
 // SGR 90, or its TERM is of a family known to (xterm, rxvt, PuTTY, screen,
 // tmux and the like).

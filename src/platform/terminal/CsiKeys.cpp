@@ -147,9 +147,6 @@ std::optional<KeyEvent> letterKey(char final, Modifiers m) {
 
 constexpr unsigned kModifyOtherKeys = 27;
 
-// The keypad's final bytes after SS3, in the order of kKeypadCharacters.
-constexpr std::string_view kKeypadFinals = "pqrstuvwxynojmkMXl";
-
 }  // namespace
 
 std::optional<KeyEvent> keyOfControlSequence(std::string_view body) {

@@ -20,4 +20,7 @@ std::optional<KeyEvent> keyOfControlSequence(std::string_view body);
 // modifier before the final byte (`2q`, `1;5A`) or none.
 std::optional<KeyEvent> keyOfSingleShift(std::string_view body);
 
+// The keypad's final bytes after SS3, in the order of its characters.
+inline constexpr std::string_view kKeypadFinals = "pqrstuvwxynojmkMXl";
+
 }  // namespace gq::platform

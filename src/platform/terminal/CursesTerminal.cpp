@@ -86,7 +86,7 @@ std::vector<Sequence> xtermSequences() {
 // on an xterm, keypad 1 on a vt100).
 std::vector<Sequence> keypadSequences() {
   std::vector<Sequence> out;
-  for (char c : std::string_view("pqrstuvwxynojmkMXl")) {
+  for (char c : kKeypadFinals) {
     for (int m = 1; m <= 8; ++m) {
       const std::string body = (m == 1 ? std::string() : std::to_string(m)) + c;
       out.push_back({"\033O" + body, keyOfSingleShift(body)});

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/Colours.h"
 #include "platform/Palette.h"
 
 namespace gq::platform {
@@ -44,10 +45,8 @@ const std::string& CursorLook::colourBack() const {
 }
 
 bool takesCursorColour(std::string_view term, bool hasColourCapability) {
-  if (hasColourCapability) return true;
-  for (std::string_view family : {"xterm", "rxvt", "kitty", "vte", "gnome", "foot", "alacritty"})
-    if (term.substr(0, family.size()) == family) return true;
-  return term == "st" || term.starts_with("st-");
+  return hasColourCapability ||
+         termOfFamily(term, {"xterm", "rxvt", "kitty", "vte", "gnome", "foot", "alacritty", "st"});
 }
 
 std::string_view shapeBackUnknown(std::string_view term) {

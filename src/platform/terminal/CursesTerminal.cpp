@@ -102,14 +102,16 @@ constexpr std::string_view kCrashReset = "\033[?1049l\033[m\033[?25h\033[?1l\033
 constexpr std::string_view kLinuxCrashReset = "\033[m\033[?25h\033[?1l\033>";
 
 // The terminal driver passes what is written as it is (no CR added before a
-// line feed): the display sends no line feeds, and the driver need not look
-// at every byte. ncurses keeps it as the program's mode.
-void sendOutputUnchanged(int fd) {
+// line feed, so a line feed moves one row down and no more), and need not
+// look at every byte. ncurses keeps it as the program's mode. False where the
+// driver's modes could not be changed.
+bool sendOutputUnchanged(int fd) {
   termios modes{};
-  if (tcgetattr(fd, &modes) != 0) return;
+  if (tcgetattr(fd, &modes) != 0) return false;
   modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-  tcsetattr(fd, TCSADRAIN, &modes);
+  if (tcsetattr(fd, TCSADRAIN, &modes) != 0) return false;
   def_prog_mode();
+  return true;
 }
 
 bool validCapability(const char* s) { return s != nullptr && s != reinterpret_cast<const char*>(-1); }
@@ -154,7 +156,7 @@ CursesTerminal::CursesTerminal(std::FILE* output, std::FILE* input) : output_(ou
   intrflush(stdscr, FALSE);
   typeahead(-1);  // never hold back output because input is waiting
   leaveok(stdscr, FALSE);
-  sendOutputUnchanged(fileno(output_));
+  const bool outputUnchanged = sendOutputUnchanged(fileno(output_));
   startUpStep("modes");
   setUpKeys();
   startUpStep("keys");
@@ -166,6 +168,8 @@ CursesTerminal::CursesTerminal(std::FILE* output, std::FILE* input) : output_(ou
   std::fflush(output_);
   startUpStep("cleared");
   caps_ = readTerminfo();
+  // A line feed the driver may turn into CR LF is no move one row down.
+  if (!outputUnchanged && caps_.cursorDown == "\n") caps_.cursorDown.clear();
   display_ = std::make_unique<TerminalDisplay>(fileno(output_), caps_, colourMode(), localeUtf8_, linuxConsole_);
   display_->setCursorLook(cursorLook(std::nullopt, std::nullopt));
   nextBlink_ = std::chrono::steady_clock::now() + kBlinkHalfPeriod;

@@ -1,5 +1,3 @@
-#include <langinfo.h>
-
 #include <chrono>
 #include <clocale>
 #include <cstdio>

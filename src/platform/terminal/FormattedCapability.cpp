@@ -32,9 +32,11 @@ FormattedCapability::Row* FormattedCapability::formatted(int row, int column, in
 std::size_t FormattedCapability::lengthAt(int row, int column, int first, int second) {
   // The quick way first: an entry already formatted.
   if (row >= 0 && column >= 0 && static_cast<std::size_t>(row) < rows_.size()) {
-    const std::vector<std::uint8_t>& lengths = rows_[static_cast<std::size_t>(row)].lengths;
-    if (static_cast<std::size_t>(column) < lengths.size() && lengths[static_cast<std::size_t>(column)] != 0)
-      return lengths[static_cast<std::size_t>(column)] - 1u;
+    const Row& entries = rows_[static_cast<std::size_t>(row)];
+    const auto c = static_cast<std::size_t>(column);
+    // A byte a length, kept one more than it (0: not formatted; 255: longer, see the string).
+    if (c < entries.lengths.size() && entries.lengths[c] != 0)
+      return entries.lengths[c] < 255 ? entries.lengths[c] - 1u : entries.strings[c].size();
   }
   Row* entries = formatted(row, column, first, second);
   return entries ? entries->strings[static_cast<std::size_t>(column)].size() : 0;

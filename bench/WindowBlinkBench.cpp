@@ -3,16 +3,17 @@
 // page, one with about a thousand blinking cells and one with a few. The
 // bound: the window takes at most twice the terminal's time.
 #include <benchmark/benchmark.h>
-#include <dirent.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <fstream>
 #include <string>
 #include <thread>
 
 #include "Pictures.h"
+#include "ProcessorTime.h"
 #include "e2e/PtySession.h"
 #include "e2e/Screens.h"
 #include "platform/Cells.h"
@@ -31,30 +32,16 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kMeasured = std::chrono::seconds(5);
 constexpr double kBound = 2.0;
 
-// What the scheduler counts for every thread of a process: the time run, in
-// nanoseconds (schedstat's first field), and the times it went to sleep.
-struct TaskClock {
-  double nanoseconds = 0;
-  double sleeps = 0;
-};
-
-TaskClock taskClock(pid_t pid) {
-  TaskClock clock;
-  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-  DIR* dir = opendir(tasks.c_str());
-  if (!dir) return clock;
-  while (const dirent* entry = readdir(dir)) {
-    if (entry->d_name[0] == '.') continue;
-    const std::string task = tasks + "/" + entry->d_name;
-    std::ifstream schedstat(task + "/schedstat");
-    double run = 0;
-    if (schedstat >> run) clock.nanoseconds += run;
-    std::ifstream status(task + "/status");
+// The times every thread of a process went to sleep, as the scheduler counts them.
+double sleeps(pid_t pid) {
+  double count = 0;
+  std::error_code failed;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", failed)) {
+    std::ifstream status(task.path() / "status");
     for (std::string line; std::getline(status, line);)
-      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) clock.sleeps += std::stod(line.substr(line.find(':') + 1));
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) count += std::stod(line.substr(line.find(':') + 1));
   }
-  closedir(dir);
-  return clock;
+  return count;
 }
 
 // Per phase over kMeasured, from a look at the clock now.
@@ -63,13 +50,13 @@ struct PerPhase {
 };
 
 PerPhase measurePhases(pid_t pid, const std::function<void()>& waitMeanwhile) {
-  const TaskClock before = taskClock(pid);
+  const double runBefore = gq::bench::processorSeconds(pid), sleepsBefore = sleeps(pid);
   const Clock::time_point start = Clock::now();
   waitMeanwhile();
   const double phases = std::chrono::duration<double>(Clock::now() - start) /
                         std::chrono::duration<double>(gq::platform::kBlinkHalfPeriod);
-  const TaskClock after = taskClock(pid);
-  return {(after.nanoseconds - before.nanoseconds) / 1000.0 / phases, (after.sleeps - before.sleeps) / phases};
+  const double run = gq::bench::processorSeconds(pid) - runBefore, slept = sleeps(pid) - sleepsBefore;
+  return {run * 1e6 / phases, slept / phases};
 }
 
 // The night scene with only its lamp and a few stars blinking.

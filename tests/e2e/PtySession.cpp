@@ -322,7 +322,8 @@ bool PtySession::waitForText(int row, int column, const std::string& expected, s
 }
 
 void PtySession::settle(std::chrono::milliseconds quiet) {
-  while (pump(quiet) || !emulatorReplies_.empty()) {  // replies held back are no quiet
+  // Replies held back are no quiet, unless the terminal has hung up and they can never go.
+  while (pump(quiet) || (!emulatorReplies_.empty() && master_ >= 0)) {
   }
 }
 

@@ -283,9 +283,6 @@ std::string readmeMatchBlock() {
   return block;
 }
 
-// sshd takes the block as written (Debian's OpenSSH refuses a directive that
-// a Match block may not hold), and for the readers' user it forces the
-// confined viewer and allows no forwarding of any kind.
 // A reader who goes quiet is ended by the idle time, with a terminal
 // (ssh -t) and without one (ssh -T: the viewer's keys from a pipe).
 TEST(SshServer, TheIdleTimeEndsAQuietSession) {
@@ -368,6 +365,9 @@ TEST(SshServer, StoppingTheServerEndsItsSessions) {
   s.waitExit();
 }
 
+// sshd takes the block as written (Debian's OpenSSH refuses a directive that
+// a Match block may not hold), and for the readers' user it forces the
+// confined viewer and allows no forwarding of any kind.
 TEST(SshServer, TheReadmeMatchBlockIsValidForSshd) {
   if (access("/usr/sbin/sshd", X_OK) != 0 || access("/usr/bin/ssh-keygen", X_OK) != 0)
     GTEST_SKIP() << "OpenSSH is not installed";

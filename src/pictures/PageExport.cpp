@@ -211,9 +211,9 @@ ExportResult write(Rows& rows, const std::filesystem::path& out, const ExportOpt
     }
     file.commit();
   } catch (const platform::ImageError& e) {
-    throw ExportError(failed + e.what());
+    throw ExportWriteError(failed + e.what());
   } catch (const platform::FileWriteError& e) {
-    throw ExportError(e.what());
+    throw ExportWriteError(e.what());
   }
   return result;
 }

@@ -18,6 +18,11 @@ class ExportError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+// A picture that cannot be written: the message names its file.
+class ExportWriteError : public ExportError {
+ public:
+  using ExportError::ExportError;
+};
 
 struct ExportOptions {
   std::filesystem::path font{};      // empty: the VGA font (platform::defaultFont)

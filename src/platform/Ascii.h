@@ -10,4 +10,7 @@ inline std::string upperAscii(std::string s) {
   return s;
 }
 
+// A to Z as a to z; every other byte as it is.
+constexpr char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
 }  // namespace gq::platform

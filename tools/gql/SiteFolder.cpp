@@ -97,9 +97,10 @@ void SiteFolder::exportPicture(const std::string& path, const std::string& pageF
   const fs::path target = prepared(path);
   try {
     pictures::exportPage(pageFile, target);
+  } catch (const pictures::ExportWriteError& e) {
+    throw SiteError(e.what());
   } catch (const pictures::ExportError& e) {
-    const std::string what = e.what();
-    throw SiteError(what.rfind("cannot write ", 0) == 0 ? what : target.string() + ": " + what);
+    throw SiteError(target.string() + ": " + e.what());
   }
 }
 

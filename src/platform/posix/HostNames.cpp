@@ -13,8 +13,6 @@
 namespace gq::platform {
 namespace {
 
-constexpr char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
 bool isAscii(std::string_view part) {
   return std::all_of(part.begin(), part.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }

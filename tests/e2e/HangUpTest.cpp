@@ -48,12 +48,7 @@ void writeStory(const TempDir& dir, bool blinkingIntro) {
   std::filesystem::resize_file(dir.write("HUGE.\xFF", ""), std::uintmax_t{64} << 30);
 }
 
-std::string procField(pid_t pid, const char* file) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string procField(pid_t pid, const char* file) { return fileBytes("/proc/" + std::to_string(pid) + "/" + file); }
 
 // The process sits in a write that cannot go on.
 bool blockedInWrite(pid_t pid) {

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/TempDir.h"
+
 namespace gq::test {
 namespace {
 
@@ -75,10 +77,7 @@ std::vector<int> processesNaming(const std::string& text) {
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
     const std::string name = entry.path().filename().string();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream in(entry.path() / "cmdline");
-    std::stringstream line;
-    line << in.rdbuf();
-    if (line.str().find(text) != std::string::npos) out.push_back(std::stoi(name));
+    if (fileBytes(entry.path() / "cmdline").find(text) != std::string::npos) out.push_back(std::stoi(name));
   }
   return out;
 }

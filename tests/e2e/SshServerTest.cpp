@@ -304,10 +304,7 @@ TEST(SshServer, TheIdleTimeEndsAQuietSession) {
 
 // A process's state letter and parent, from /proc; none when it is gone.
 std::optional<std::pair<char, int>> stateOf(int pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::string stat = text.str();
+  const std::string stat = fileBytes("/proc/" + std::to_string(pid) + "/stat");
   const std::size_t end = stat.rfind(')');
   if (end == std::string::npos) return std::nullopt;
   std::istringstream rest(stat.substr(end + 1));

@@ -43,12 +43,21 @@ void writeAll(int fd, std::string_view bytes) {
 TerminalDisplay::TerminalDisplay(int fd, Capabilities caps, ColourMode colours, bool utf8, bool linuxConsole)
     : fd_(fd),
       caps_(std::move(caps)),
-      scheme_(colours, caps_.endsAttributesAlone ? std::string_view() : std::string_view(caps_.resetAttributes)),
+      scheme_(schemeFor(colours)),
       utf8_(utf8),
       glyphs_(utf8),
       writer_(caps_, scheme_, glyphs_),
       linuxConsole_(linuxConsole),
       look_(linuxConsole) {
+  listPens();
+}
+
+// Attributes end alone where the terminal can, else by its full reset.
+ColourScheme TerminalDisplay::schemeFor(ColourMode colours) const {
+  return ColourScheme(colours, caps_.endsAttributesAlone ? std::string_view() : std::string_view(caps_.resetAttributes));
+}
+
+void TerminalDisplay::listPens() {
   for (std::size_t attr = 0; attr < pens_.size(); ++attr) pens_[attr] = scheme_.penOf(static_cast<std::uint8_t>(attr));
 }
 
@@ -61,10 +70,10 @@ void TerminalDisplay::setCursorLook(const CursorLook& look) {
 void TerminalDisplay::redrawAs(ColourMode colours, bool utf8) {
   if (colours == scheme_.mode() && utf8 == utf8_) return;
   // The writer keeps references to the scheme and the glyphs: both are replaced in place.
-  scheme_ = ColourScheme(colours, caps_.endsAttributesAlone ? std::string_view() : std::string_view(caps_.resetAttributes));
+  scheme_ = schemeFor(colours);
   utf8_ = utf8;
   glyphs_ = GlyphCodes(utf8);
-  for (std::size_t attr = 0; attr < pens_.size(); ++attr) pens_[attr] = scheme_.penOf(static_cast<std::uint8_t>(attr));
+  listPens();
   // The frame holds its glyphs as the old table's codes and its pens as the old scheme's.
   if (presented_)
     for (int row = 0; row < kRows; ++row) renderRow(row);

@@ -58,6 +58,8 @@ class TerminalDisplay {
   void forgetBlinkPhases() { phases_[0].known = phases_[1].known = false; }
   // The frame's row from the cells, its list of blinking cells too.
   void renderRow(int row);
+  ColourScheme schemeFor(ColourMode colours) const;
+  void listPens();  // the pen of each attribute, from the scheme
   void showCursor();
   void colourCursor();
   void send();

@@ -1,6 +1,8 @@
 #include "app/CommandLine.h"
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <system_error>
 
 namespace gq::app {
@@ -48,6 +50,19 @@ std::string demoFolder() {
   return std::filesystem::is_directory(built, error) ? built.string() : installed.string();
 }
 
+namespace {
+
+// A whole number of decimal digits from `low` to `high`; none for anything else.
+std::optional<int> boundedNumber(const std::string& text, int low, int high) {
+  if (text.empty() || text.size() > std::to_string(high).size() ||
+      text.find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
+  const int value = std::stoi(text);
+  return value >= low && value <= high ? std::optional(value) : std::nullopt;
+}
+
+}  // namespace
+
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine line;
   if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
@@ -75,24 +90,22 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
       line.confine = true;
       haveFolder = true;
     } else if (!optionsDone && a == "--idle-timeout" && i + 1 < arguments.size()) {
-      const std::string& n = arguments[++i];
-      if (n.empty() || n.size() > 5 || n.find_first_not_of("0123456789") != std::string::npos ||
-          std::stoi(n) < 1 || std::stoi(n) > 86400) {
+      const std::optional<int> seconds = boundedNumber(arguments[++i], 1, 86400);
+      if (!seconds) {
         line.action = CommandLine::Action::Usage;
         return line;
       }
-      line.idleTimeout = std::stoi(n);
+      line.idleTimeout = *seconds;
     } else if (!optionsDone && a == "--font" && i + 1 < arguments.size() && !arguments[i + 1].empty()) {
       line.font = arguments[++i];
       haveFont = true;
     } else if (!optionsDone && a == "--font-size" && i + 1 < arguments.size()) {
-      const std::string& n = arguments[++i];
-      if (n.empty() || n.size() > 2 || n.find_first_not_of("0123456789") != std::string::npos ||
-          std::stoi(n) < 8 || std::stoi(n) > 32) {
+      const std::optional<int> size = boundedNumber(arguments[++i], 8, 32);
+      if (!size) {
         line.action = CommandLine::Action::Usage;
         return line;
       }
-      line.fontSize = std::stoi(n);
+      line.fontSize = *size;
       haveSize = true;
     } else if (a.empty() || haveFolder || (!optionsDone && a[0] == '-')) {
       line.action = CommandLine::Action::Usage;

@@ -186,8 +186,15 @@ CursesTerminal::CursesTerminal(std::FILE* output, std::FILE* input) : output_(ou
 // What restore does, for a set-up cut short at any step; the shell's line
 // modes last, whatever ncurses has left.
 void CursesTerminal::undoSetUp(const std::optional<termios>& shellModes) noexcept {
-  disarmCrashReset();
   unwatchHangUp();
+  leaveTerminal();
+  std::fflush(output_);
+  if (shellModes) ::tcsetattr(inputFd_, TCSADRAIN, &*shellModes);
+}
+
+// The screen left and every mode the set-up took given back, as far as it went.
+void CursesTerminal::leaveTerminal() noexcept {
+  disarmCrashReset();
   try {
     if (display_) display_->leave();
   } catch (const std::bad_alloc&) {  // the cursor is shown by endwin all the same
@@ -199,8 +206,6 @@ void CursesTerminal::undoSetUp(const std::optional<termios>& shellModes) noexcep
     delscreen(screen_);
     screen_ = nullptr;
   }
-  std::fflush(output_);
-  if (shellModes) ::tcsetattr(inputFd_, TCSADRAIN, &*shellModes);
 }
 
 // The last words on standard error come after restore: a hang-up keeps them
@@ -592,13 +597,7 @@ void CursesTerminal::restore() {
   // that hung up sends none.
   if (!terminalHungUp()) awaitAnswer(true, true);
   restored_ = true;
-  disarmCrashReset();
-  display_->leave();
-  keyboard_.switchOff();
-  giveBackSuspends();
-  endwin();
-  delscreen(screen_);
-  screen_ = nullptr;
+  leaveTerminal();
 }
 
 }  // namespace gq::platform

@@ -53,6 +53,7 @@ class CursesTerminal : public Terminal {
   CursorLook cursorLook(std::optional<int> reportedStyle, const std::optional<std::string>& reportedColour) const;
   void adoptAnswer(const TerminalQuery& answer);
   void undoSetUp(const std::optional<termios>& shellModes) noexcept;
+  void leaveTerminal() noexcept;
   void setUpKeys();
   // Shows the next blink phase when it is due; the time to the one after,
   // none while nothing blinks.

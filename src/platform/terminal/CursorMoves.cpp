@@ -116,19 +116,21 @@ void CursorMoves::write(Absolute absolute, Position to) {
   }
 }
 
+CursorMoves::Chosen CursorMoves::choose(std::optional<Position> from, Position to) {
+  Chosen chosen;
+  if (from) {
+    chosen.upDown = upOrDown(from->row, to.row);
+    if (chosen.upDown.cost != kNone) chosen.along = alongTheRow(from->column, to.column);
+    if (chosen.along.cost != kNone) chosen.relative = chosen.upDown.cost + chosen.along.cost;
+  }
+  chosen.absolute = absolute(to, chosen.relative == kNone ? kNone : chosen.relative + 1);
+  return chosen;
+}
+
 std::size_t CursorMoves::cost(std::optional<Position> from, Position to) {
   if (from == to) return 0;
   if (from == lastFrom_ && to == lastTo_) return out_.size();
-  Choice<UpDown> upDown;
-  Choice<Along> along;
-  std::size_t relative = kNone;
-  if (from) {
-    upDown = upOrDown(from->row, to.row);
-    if (upDown.cost != kNone) along = alongTheRow(from->column, to.column);
-    if (along.cost != kNone) relative = upDown.cost + along.cost;
-  }
-  const Choice<Absolute> absolute = this->absolute(to, relative == kNone ? kNone : relative + 1);
-  const std::size_t best = absolute.cost <= relative ? absolute.cost : relative;
+  const std::size_t best = choose(from, to).cost();
   return best == kNone ? 0 : best;
 }
 
@@ -139,18 +141,9 @@ std::string_view CursorMoves::between(std::optional<Position> from, Position to)
   lastFrom_ = from;
   lastTo_ = to;
   out_.clear();
-  Choice<UpDown> upDown;
-  Choice<Along> along;
-  std::size_t relative = kNone;
-  if (from) {
-    upDown = upOrDown(from->row, to.row);
-    if (upDown.cost != kNone) along = alongTheRow(from->column, to.column);
-    if (along.cost != kNone) relative = upDown.cost + along.cost;
-  }
-  // The absolute move wins a tie.
-  const Choice<Absolute> absolute = this->absolute(to, relative == kNone ? kNone : relative + 1);
-  if (absolute.cost <= relative) write(absolute.way, to);
-  else if (relative != kNone) write(upDown, along, *from, to);
+  const Chosen chosen = choose(from, to);
+  if (chosen.absoluteWins()) write(chosen.absolute.way, to);
+  else if (chosen.relative != kNone) write(chosen.upDown, chosen.along, *from, to);
   return out_;
 }
 

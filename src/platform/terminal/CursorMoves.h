@@ -53,6 +53,17 @@ class CursorMoves {
     }
   };
 
+  // The best move from one place to another: relative (up or down, then
+  // along the row) or absolute, which wins a tie.
+  struct Chosen {
+    Choice<UpDown> upDown;
+    Choice<Along> along;
+    Choice<Absolute> absolute;
+    std::size_t relative = kNone;
+    bool absoluteWins() const { return absolute.cost <= relative; }
+    std::size_t cost() const { return absoluteWins() ? absolute.cost : relative; }
+  };
+  Chosen choose(std::optional<Position> from, Position to);
   Choice<Absolute> absolute(Position to, std::size_t within);
   Choice<Along> alongTheRow(int from, int to);
   Choice<UpDown> upOrDown(int from, int to);

@@ -2,9 +2,13 @@
 
 namespace gq::platform {
 
+int utf8Length(unsigned char lead) {
+  return lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+}
+
 std::optional<char32_t> decodeUtf8(std::string_view text, std::size_t& at) {
   const auto lead = static_cast<unsigned char>(text[at]);
-  const int extra = lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : -1;
+  const int extra = utf8Length(lead) - 1;
   if (extra < 0 || at + static_cast<std::size_t>(extra) >= text.size()) {
     ++at;
     return std::nullopt;

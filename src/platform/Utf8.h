@@ -11,6 +11,9 @@ namespace gq::platform {
 // a stray or missing continuation byte, an overlong form, a surrogate or a
 // code point above U+10FFFF.
 std::optional<char32_t> decodeUtf8(std::string_view text, std::size_t& at);
+// The length of the UTF-8 form a byte starts, 1 to 4; 0 for a byte that
+// starts none (a continuation byte, or F8h to FFh).
+int utf8Length(unsigned char lead);
 // Whether all of the bytes are valid UTF-8.
 bool isUtf8(std::string_view text);
 

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "platform/Utf8.h"
+#include "platform/terminal/Utf8Bytes.h"
 
 namespace gq::platform {
 namespace {
@@ -79,6 +84,38 @@ TEST(Utf8, WholeTextIsUtf8OnlyWhenEveryCharacterIs) {
   for (const auto& [text, valid] : cases) {
     SCOPED_TRACE(text);
     EXPECT_EQ(isUtf8(text), valid);
+  }
+}
+
+}  // namespace
+}  // namespace gq::platform
+
+namespace gq::platform {
+namespace {
+
+// Bytes typed one at a time: a character once its last byte is in, none for
+// bytes that make none, and a lead byte starting again.
+TEST(Utf8Bytes, GathersACharacterByteByByte) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::optional<char32_t>> after;  // what each byte gives
+  };
+  const Case cases[] = {
+      {"ASCII", "a", {U'a'}},
+      {"two bytes", "\xC3\xA9", {std::nullopt, U'\u00E9'}},
+      {"four bytes", "\xF0\x9F\x98\x80", {std::nullopt, std::nullopt, std::nullopt, U'\U0001F600'}},
+      {"a stray continuation", "\x80" "a", {std::nullopt, U'a'}},
+      {"a byte that starts none", "\xFF\x80\x80\x80", {std::nullopt, std::nullopt, std::nullopt, std::nullopt}},
+      {"cut short by a letter", "\xE2\x95" "a", {std::nullopt, std::nullopt, U'a'}},
+      {"cut short by a lead byte", "\xE2\xC3\xA9", {std::nullopt, std::nullopt, U'\u00E9'}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Utf8Bytes typed;
+    ASSERT_EQ(c.bytes.size(), c.after.size());
+    for (std::size_t i = 0; i < c.bytes.size(); ++i)
+      EXPECT_EQ(typed.add(static_cast<std::uint8_t>(c.bytes[i])), c.after[i]) << "byte " << i;
   }
 }
 
